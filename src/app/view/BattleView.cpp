@@ -860,12 +860,31 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
     } else {
         // A window to answer stops the fight; the lines that come and go over the level (the
         // toasts, the level's banner, what hides by itself) do not.
+        bool merchant = false;
         for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
             const std::string& name = popup->GetGameObject().Name();
             const bool passing = popup->stayDuration > 0.0f || name.rfind("ToastNotification", 0) == 0 ||
                                  name.rfind("SceneBannerNotification", 0) == 0;
-            if (!passing && popup->IsVisible() && popup->GetGameObject().ActiveInHierarchy()) doing = "under " + name;
+            if (passing || !popup->IsVisible() || !popup->GetGameObject().ActiveInHierarchy()) continue;
+            if (name.rfind("ShopSelectNotification", 0) == 0) merchant = true;
+            else doing = "under " + name;
         }
+        // The merchant's goods wait for the talk's answer: the person takes its last (to leave) by
+        // its key and fights on once the goods go.
+        if (merchant && doing.empty()) {
+            const int key = PersonFight::ChoiceKey(input_->Keyboard().state().LastOfferedChoice());
+            if (key != 0 && choiceKey_ == 0) {
+                PersonFight::Tap(key, true, window_->Id());
+                choiceKey_ = key;
+                choiceFrames_ = 0;
+            }
+            doing = key != 0 || choiceKey_ != 0 ? "answering the merchant" : "under the merchant's goods";
+        }
+    }
+    // A tapped choice key goes up a few frames on, as a person's tap would.
+    if (choiceKey_ != 0 && ++choiceFrames_ >= 3) {
+        PersonFight::Tap(choiceKey_, false, window_->Id());
+        choiceKey_ = 0;
     }
     if (!doing.empty() || !script_->Fighting() || !battle || !input_) {
         fight_.LetGo(window_->Id());

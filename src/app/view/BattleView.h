@@ -150,6 +150,8 @@ private:
     PersonFight fight_;
     int fightFrames_ = 0;  // drawn frames the fight looked at
     std::string fightDoing_;  // what it did last, as logged
+    int choiceKey_ = 0;       // a choice key the person holds down for its tap, or 0
+    int choiceFrames_ = 0;    // frames it has been down
     std::string arrivedLevel_;  // the level whose heroes arrived last, and its scene
     std::string arrivedScene_;
     std::chrono::steady_clock::time_point scriptStart_ = std::chrono::steady_clock::now();

@@ -77,6 +77,16 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
 
 PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWay) { return Decide(sight, findWay, Reach{}); }
 
+int PersonFight::ChoiceKey(int slot) {
+    switch (slot) {
+        case 0: return SDLK_LALT;
+        case 1: return SDLK_1;
+        default: return 0;
+    }
+}
+
+void PersonFight::Tap(int key, bool down, unsigned windowId) { PushKey(static_cast<SDL_Keycode>(key), down, windowId); }
+
 void PersonFight::Act(const std::bitset<4>& keys, const std::optional<std::pair<int, int>>& pointer, unsigned windowId) {
     constexpr SDL_Keycode kKeys[] = {SDLK_a, SDLK_d, SDLK_s, SDLK_w};
     // Ups first: a turn never holds both keys of an axis for an event.

@@ -50,6 +50,11 @@ public:
     void Act(const std::bitset<4>& keys, const std::optional<std::pair<int, int>>& pointer, unsigned windowId);
     // Every move key held goes up (the level left, the hero fallen).
     void LetGo(unsigned windowId) { Act({}, std::nullopt, windowId); }
+    // The keyboard's key of a choice slot a person can tap while the script holds fire (the third
+    // slot shares the fire key); 0 for none.
+    [[nodiscard]] static int ChoiceKey(int slot);
+    // A tap of a key, down or up, into the window's queue.
+    static void Tap(int key, bool down, unsigned windowId);
     [[nodiscard]] const std::bitset<4>& Held() const { return held_; }
 
 private:

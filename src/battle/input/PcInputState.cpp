@@ -223,6 +223,15 @@ void PcInputState::SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states
     heldBeforeOffer_ = choiceHeld_;
 }
 
+int PcInputState::LastOfferedChoice() const {
+    std::lock_guard lock(mutex_);
+    if (!select_) return -1;
+    for (int slot = static_cast<int>(select_->size()) - 1; slot >= 0; --slot) {
+        if ((*select_)[static_cast<std::size_t>(slot)] == 1) return slot;
+    }
+    return -1;
+}
+
 void PcInputState::Reset() {
     std::lock_guard lock(mutex_);
     uiSelect_ = 0;

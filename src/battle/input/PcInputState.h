@@ -109,6 +109,8 @@ public:
     // before a choice was offered does not pick it: it must be let go first.
     void SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states);
     void SetDefaultSelectAction(std::shared_ptr<std::array<int, 3>> states) { defaultSelect_ = std::move(states); }
+    // The last choice slot offered and not yet picked; -1 when none waits.
+    [[nodiscard]] int LastOfferedChoice() const;
     // Back to the idle values; a running Button15 repeat goes on.
     void Reset();
 

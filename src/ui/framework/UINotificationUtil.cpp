@@ -109,6 +109,26 @@ std::vector<std::string> Paths(const Dic& dic) {
     return out;
 }
 
+void SweepScene(bool animate) {
+    Dic scene = std::move(S().scene);
+    S().scene.clear();
+    for (const auto& [path, ref] : scene) {
+        engine::Popup* popup = ref.Get();
+        if (popup == nullptr) continue;
+        if (popup->notHideable && !animate) {
+            popup->GetWorld().DestroyImmediate(popup->GetGameObject());
+        } else if (popup->IsVisible()) {
+            popup->Hide(true, !animate);
+        } else if (!popup->notHideable) {
+            // Already hidden (and inactive): nothing to animate, it goes at once.
+            popup->GetWorld().Destroy(popup->GetGameObject());
+        }
+    }
+    // The countdown's timer dies with the scene's timer manager.
+    S().countPending = false;
+    S().masterStart = false;
+}
+
 }  // namespace
 
 void UINotificationUtil::SetTemplateSource(std::function<LoadedTemplate(std::string_view)> source) {
@@ -154,32 +174,9 @@ void UINotificationUtil::HideNotification(std::string_view path) {
     if (engine::Popup* popup = Cached(path)) popup->Hide(false, false);
 }
 
-void UINotificationUtil::BeforeSceneLoad() {
-    Dic scene = std::move(S().scene);
-    S().scene.clear();
-    for (const auto& [path, ref] : scene) {
-        engine::Popup* popup = ref.Get();
-        if (popup == nullptr) continue;
-        if (popup->IsVisible()) {
-            popup->Hide(true, false);
-        } else if (!popup->notHideable) {
-            // Already hidden (and inactive): nothing to animate, it goes at once.
-            popup->GetWorld().Destroy(popup->GetGameObject());
-        }
-    }
-    // The countdown's timer dies with the scene's timer manager.
-    S().countPending = false;
-    S().masterStart = false;
-}
+void UINotificationUtil::BeforeSceneLoad() { SweepScene(true); }
 
-void UINotificationUtil::LeaveSceneInPlace() {
-    const Dic scene = S().scene;
-    BeforeSceneLoad();
-    for (const auto& [path, ref] : scene) {
-        engine::Popup* popup = ref.Get();
-        if (popup != nullptr && popup->notHideable) popup->GetWorld().DestroyImmediate(popup->GetGameObject());
-    }
-}
+void UINotificationUtil::LeaveSceneInPlace() { SweepScene(false); }
 
 engine::Component* UINotificationUtil::CustomData(engine::Popup& popup, std::string_view path) {
     engine::Component* data = popup.Data();

@@ -84,8 +84,9 @@ public:
     // Before a scene load: every scene popup hidden and destroyed after its animation; the scene
     // cache emptied. Hooked to the World's before-load event on first use.
     static void BeforeSceneLoad();
-    // The next scene is built into the running world instead of loaded: the sweep of a load, and
-    // the scene's not-hideable popups, which the sweep leaves to the unload, destroyed at once.
+    // The next scene is built into the running world instead of loaded: no loading screen covers
+    // the change, so every scene popup goes at once (a shown one hidden without its animation,
+    // the not-hideable ones, which the sweep leaves to the unload, destroyed).
     static void LeaveSceneInPlace();
 
     // The popup of a path with its panel of class Panel; the panel operation is the caller's.

@@ -55,9 +55,12 @@ TEST(PcInputStateTest, OnePressOfPRepeatsElevenFramesAndResetKeepsTheRepeats) {
 
 TEST(PcInputStateTest, ChoiceButtonPicksTheChoiceOnceAndDimsTheOffer) {
     PcInputState s;
+    EXPECT_EQ(s.LastOfferedChoice(), -1);
     auto choices = std::make_shared<std::array<int, 3>>(std::array<int, 3>{0, 1, 1});
     s.SetNewSelcetAction(choices);
+    EXPECT_EQ(s.LastOfferedChoice(), 2);
     s.Update(Pressed(Control::Digit1));
+    EXPECT_EQ(s.LastOfferedChoice(), -1) << "a picked question still offers a choice";
     PlayerInputRecord r = s.Record();
     EXPECT_EQ(r.uiSelect, 1);
     EXPECT_EQ(r.uiSelectTick, 1);

@@ -10,6 +10,7 @@
 #include "PopupFixture.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -143,9 +144,10 @@ TEST_F(PopupOpener, SweepDestroysHiddenScenePopupsToo) {
     EXPECT_FALSE(popup);
 }
 
-// A scene built into the running world: its popups go as an unload would take them, the
-// not-hideable ones (which ignore the sweep's hide) at once; kept popups stay.
-TEST_F(PopupOpener, LeavingASceneInPlaceTakesItsNotHideablePopups) {
+// A scene built into the running world: no loading screen covers the change, so its popups go
+// at once, as an unload would take them (the not-hideable ones too, which ignore the sweep's
+// hide); kept popups stay.
+TEST_F(PopupOpener, LeavingASceneInPlaceTakesItsPopupsAtOnce) {
     for (const bool notHideable : {true, false}) {
         SCOPED_TRACE(notHideable ? "not hideable" : "hideable");
         UINotificationUtil::ShowBlackNotification();
@@ -154,11 +156,16 @@ TEST_F(PopupOpener, LeavingASceneInPlaceTakesItsNotHideablePopups) {
         engine::Ref<engine::Popup> keptPopup(UINotificationUtil::Cached(UINotificationUtil::LabelNotificationPath));
         ASSERT_TRUE(scenePopup);
         scenePopup->notHideable = notHideable;
+        Settle();
 
         UINotificationUtil::LeaveSceneInPlace();
-        EXPECT_EQ(!scenePopup, notHideable) << "a not-hideable popup goes at once, a hideable one after its animation";
         EXPECT_TRUE(UINotificationUtil::SceneCachePaths().empty());
-        Settle();
+        if (scenePopup) {
+            EXPECT_FALSE(scenePopup->IsVisible());
+            const auto* group = scenePopup->GetComponent<engine::CanvasGroup>();
+            EXPECT_TRUE(group == nullptr || group->alpha == 0.0f) << "the popup still draws over the next scene";
+        }
+        world.Frame();  // no animation time: the next frame has it gone
         EXPECT_FALSE(scenePopup) << "a scene popup outlived its scene";
         ASSERT_TRUE(keptPopup);
         EXPECT_TRUE(keptPopup->IsVisible());
