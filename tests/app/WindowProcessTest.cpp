@@ -577,6 +577,16 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
     Clean(out);
 }
 
+// The channel's pay pages the client opened in the run.
+std::size_t PayPages(const std::string& played) {
+    std::size_t pages = 0;
+    for (std::size_t at = played.find("\nchannel pay page order "); at != std::string::npos;
+         at = played.find("\nchannel pay page order ", at + 1)) {
+        ++pages;
+    }
+    return pages;
+}
+
 // A new guest past the first rank buys the login poster's gift pack at the window
 // (tests/app/data/window-buy-input.txt): the channel's pay page cancelled once gives the poster's
 // buy button back, and paid the second time the reveal shows the pack's goods and the lobby its
@@ -587,12 +597,7 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
     const fs::path out = FreshOut("window_buy");
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-buy-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
-    std::size_t pages = 0;
-    for (std::size_t at = played.find("\nchannel pay page order "); at != std::string::npos;
-         at = played.find("\nchannel pay page order ", at + 1)) {
-        ++pages;
-    }
-    EXPECT_EQ(pages, 2U) << played;
+    EXPECT_EQ(PayPages(played), 2U) << played;
     for (const char* shot : {"pay-page", "paid", "rebate", "rebate-claimed"}) {
         EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
     }
@@ -707,6 +712,72 @@ TEST(WindowProcess, APersonBuysThePassAdvanceAndThePassOpensItsPaidTrack) {
     gameserver::PlayerLedger ledger(store);
     EXPECT_EQ(ledger.Balance(uid, 0), 180) << "the pack's 60 diamonds and its box's 20 over the starting 100, once";
     EXPECT_EQ(ledger.Balance(uid, 4), 50) << "its box's crystals";
+    Clean(out);
+}
+
+// A new guest past the first rank buys two levels of the battle pass at the window
+// (tests/app/data/window-pass-levels-input.txt): the pass's buy-levels button opens the level
+// purchase at one level, its plus button chooses two with both levels' rewards and the price of
+// two, paid on the channel's pay page and revealed with the packs' goods; the purchase closes
+// itself, the pass shows the new level, and opened again the purchase starts one level above it.
+// The game server holds the one order of two packs, granted once, and the account two whole
+// levels up. No picture has a screen-check finding.
+TEST(WindowProcess, APersonBuysTwoPassLevelsAndThePassStandsTwoLevelsUp) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_pass_levels");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-pass-levels-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    EXPECT_EQ(PayPages(played), 1U) << played;
+    for (const char* shot : {"levels", "levels-two", "levels-pay-page", "levels-paid", "levels-bought", "levels-again"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kLevels = 1000012;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kLevels), 2) << "one order of two packs";
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kLevels), 2);
+    EXPECT_EQ(StoredRow(store, "SELECT exp, special FROM war_tokens WHERE uid = ?1;", uid, 2), (std::vector<int64_t>{2000, 0}))
+        << "two whole levels of 1000 points, the paid track still closed";
+    gameserver::PlayerLedger ledger(store);
+    EXPECT_EQ(ledger.Balance(uid, 0), 260) << "the packs' 120 diamonds and their boxes' 40 over the starting 100, once";
+    EXPECT_EQ(ledger.Balance(uid, 4), 100) << "their boxes' crystals";
+    EXPECT_EQ(ledger.Balance(uid, 30), 0) << "the boxes are opened, not kept";
+    Clean(out);
+}
+
+// A new guest past the first rank cancels the month card's payment once, then buys it at the
+// window (tests/app/data/window-monthcard-cancel-input.txt): the pay page's cancel gives the
+// card's buy button back with its price, and the second buy opens the pay page again, paid and
+// revealed; the page shows the card's thirty days. The game server holds the cancelled order
+// unpaid and the paid one granted once: one card bought, thirty days, its diamonds once. No
+// picture has a screen-check finding.
+TEST(WindowProcess, APersonCancelsTheMonthCardsPaymentOnceThenBuysIt) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_monthcard_cancel");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-monthcard-cancel-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string played = Read(out / "client.out");
+    EXPECT_EQ(PayPages(played), 2U) << played;
+    for (const char* shot : {"month-pay-page", "month-cancelled", "month-pay-again", "month-paid", "month-bought"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    constexpr int32_t kMonthCard = 1000015;
+    EXPECT_EQ(gameserver::OrderDesk::Bought(store, uid, kMonthCard), 1) << "the cancelled order stays unpaid";
+    EXPECT_EQ(gameserver::OrderDesk::Granted(store, uid, kMonthCard), 1);
+    const std::vector<int64_t> cards =
+        StoredRow(store, "SELECT month_until, month_buys, week_until, week_buys FROM month_cards WHERE uid = ?1;", uid, 4);
+    // The run's day: a run over midnight bought the card yesterday.
+    const int64_t days = cards[0] - gameserver::PlayerDay();
+    EXPECT_TRUE(days == 30 || days == 29) << cards[0] << " the card runs thirty days from the day it was bought";
+    EXPECT_EQ(cards[1], 1) << "bought once";
+    EXPECT_EQ(cards[2], 0) << "no week card";
+    EXPECT_EQ(cards[3], 0);
+    EXPECT_EQ(gameserver::PlayerLedger(store).Balance(uid, 0), 400) << "the card's 300 diamonds over the starting 100, once";
     Clean(out);
 }
 
