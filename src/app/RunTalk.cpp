@@ -145,6 +145,9 @@ void RunTalkPanels::TalkEnd(int holderIndex) {
     if (ui::UINewTalk* box = TalkBox()) box->TalkEnd();
     // The card shop's answer box closes with the talk.
     if (ui::UITalk* box = AnswerBox(); box && box->BoxShown()) box->TalkEnd();
+    // So do the merchant's goods, also when his offer is withdrawn unanswered (the player walked
+    // away): no end of the shop use comes then.
+    ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::ShopSelectNotification);
 }
 
 void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) {
@@ -343,6 +346,8 @@ void RunTalkScene::ShowShop(battle::talk::ITalkCharacter& player, const battle::
     if (!player.IsLocal()) return;
     try {
         engine::Popup& popup = ui::UINotificationUtil::GetPopup(ui::UINotificationUtil::ShopSelectNotification);
+        // The level keeps the popup hidden between visits: a second visit shows it again.
+        if (!popup.IsVisible()) popup.Show();
         auto* select = popup.GetGameObject().GetComponent<ui::ShopSelectNotification>();
         // The goods at the prices the talk charges.
         std::vector<ui::ShopGood> goods;

@@ -162,6 +162,25 @@ TEST_F(RunTalkPopups, TheClearCardChoiceOpensThePopupAndTheBotsAnswerLeavesOnce)
     EXPECT_FALSE(popup->IsVisible());
 }
 
+// The merchant's goods stand from his offer until his talk ends, also an offer withdrawn
+// unanswered when the player walks away (which ends no shop use); they show again at the next
+// visit.
+TEST_F(RunTalkPopups, TheMerchantsGoodsGoWithHisTalkAnsweredOrNot) {
+    RunTalkScene scene;
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "answered, at the second visit" : "walked away");
+        scene.ShowShop(player, battle::talk::ShopRow{{3}, {"Fire_Card1"}, {10}});
+        Settle();
+        engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ShopSelectNotification);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsVisible());
+        if (answered) scene.LogEndUseShop(player);
+        scene.panels.TalkEnd(player.Index());
+        Settle();
+        EXPECT_FALSE(popup->IsVisible());
+    }
+}
+
 // The claw machine NPC's talk opens its popup over the shipped prices.
 TEST_F(RunTalkPopups, TheClawMachinesTalkOpensItsPopup) {
     std::ifstream in(tree_paths::AssetsDir() + "/Config/BaseSettingConfig.txt", std::ios::binary);
