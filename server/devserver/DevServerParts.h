@@ -127,6 +127,9 @@ struct DevServer::ServerRoom {
   std::set<int> lateRepeatsLogged;  // members told about, this session
   bool silentLogged = false;        // a silent member told about, this session
   std::string creator;         // the account that created the room
+  // The mode its members may play: what it was made for, or a checked write moved it to. A
+  // scene naming its own difficulty leaves it.
+  GameServerHook::RoomMode mode;
   int64_t lastPlayedMs = 0;    // a player's last join, property change or event
   InputRelay relay;
   int64_t scheduledTickMs = -1;  // the due time of its entry on the tick schedule

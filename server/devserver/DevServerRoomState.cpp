@@ -161,6 +161,27 @@ std::string DescribeRoomMode(const GameServerHook::RoomMode& mode) {
          ", game config '" + mode.gameConfig + "'";
 }
 
+bool SameRoomMode(const GameServerHook::RoomMode& a, const GameServerHook::RoomMode& b) {
+  return a.gameType == b.gameType && a.difficulty == b.difficulty && a.gameConfig == b.gameConfig;
+}
+
+// A scene change that names its own difficulty: the write moves the room to a scene (not a
+// waiting room) whose name gives the written game type and difficulty by the clients' rule for a
+// scene set by name, the game type the room already plays. The difficulty is then the scene's (the adventure's nightmare maps, a difficult
+// sky battle, the training ground's first level), not a lobby choice to check.
+bool NamesItsOwnDifficulty(const Hashtable& write, const GameServerHook::RoomMode& before,
+                           const GameServerHook::RoomMode& after) {
+  if (write.Contains(std::string("GameConfig")) || after.gameType != before.gameType) return false;
+  const Value* v = write.Find(std::string("sceneName"));
+  const std::string* scene = v ? v->As<std::string>() : nullptr;
+  if (!scene || scene->rfind("Room", 0) == 0) return false;
+  const auto has = [&](const char* part) { return scene->find(part) != std::string::npos; };
+  const int type = has("ActivitySpecial") ? 6 : has("DeepDark") ? 5 : has("DreamDramaMap") ? 4 : has("SkyBattleMap") ? 3
+                   : has("Tower")         ? 1
+                                          : 0;
+  return after.gameType == type && after.difficulty == (has("Difficult_") ? 1 : 0);
+}
+
 }  // namespace
 
 std::string DevServer::RoomModeRefusal(const std::string& uid, const Hashtable& props,
@@ -284,6 +305,12 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     r->appVersion = c.appVersion;
     r->creator = c.uid;
     r->lastPlayedMs = now;
+    {
+      std::string ignored;
+      const Hashtable none;
+      const Hashtable* props = p.GetTable(P::RoomProperties);
+      r->mode = RoomModeOf(props ? *props : none, {}, ignored).value_or(GameServerHook::RoomMode{});
+    }
     if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
       for (const auto& [k, v] : *props) {
         if (!k.As<std::string>() && !k.As<uint8_t>()) continue;
@@ -346,6 +373,15 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     if (r.maxPlayers > 0 && static_cast<int>(r.actors.size()) >= r.maxPlayers) {
       FailJoin(c, Err::GameFull, "room '" + *name + "' is full");
       return;
+    }
+    // A joiner (an invited friend, a room's code) plays the room's mode too: one it may play.
+    if (!created) {
+      if (std::string why = hook_.RoomModeRefusal(c.uid, r.mode); !why.empty()) {
+        why = DescribeRoomMode(r.mode) + ": " + why;
+        Log(LogLevel::Warning, "devserver: " + c.uid + " may not join room '" + *name + "': " + why);
+        FailJoin(c, kRoomModeRefused, "room '" + *name + "' may not be joined: " + why);
+        return;
+      }
     }
     Actor a;
     a.nr = r.nextActor++;
@@ -573,6 +609,7 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
   };
 
   // Who may write what.
+  std::optional<GameServerHook::RoomMode> movedMode;  // a checked write's new mode of the room
   if (target == 0) {
     for (const auto& [k, v] : *props) {
       if (const uint8_t* b = k.As<uint8_t>()) {
@@ -611,12 +648,21 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         return;
       }
     }
-    // No client writes the room's configuration after making the room: one written later is
-    // checked as a new room's would be, with the mode the room then names.
-    if (props->Contains(std::string("GameConfig"))) {
-      std::string ignored;
+    // A write that changes the room's mode is checked as a new room's would be, with the mode
+    // the room then names: no client writes the configuration after making the room, and a run's
+    // scene changes write the mode they stay in. Only a scene naming its own difficulty within
+    // the room's game type moves it unchecked.
+    if (props->Contains(std::string("GameType")) || props->Contains(std::string("Difficulty")) ||
+        props->Contains(std::string("GameConfig"))) {
+      std::string why, ignored;
       const GameServerHook::RoomMode current = RoomModeOf(r->props, {}, ignored).value_or(GameServerHook::RoomMode{});
-      if (std::string why = RoomModeRefusal(c.uid, *props, current); !why.empty()) {
+      const std::optional<GameServerHook::RoomMode> next = RoomModeOf(*props, current, why);
+      if (next && !SameRoomMode(*next, current) && !NamesItsOwnDifficulty(*props, current, *next)) {
+        why = hook_.RoomModeRefusal(c.uid, *next);
+        if (!why.empty()) why = DescribeRoomMode(*next) + ": " + why;
+        movedMode = next;
+      }
+      if (!why.empty()) {
         Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": room mode refused: " + why);
         Respond(c, Op::SetProperties, kRoomModeRefused, "the room's mode may not be written: " + why);
         return;
@@ -682,6 +728,7 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
   }
 
   if (target == 0) {
+    if (movedMode) r->mode = *movedMode;
     for (const auto& [k, v] : *props) {
       if (v.IsNull()) {
         r->props.Remove(k);

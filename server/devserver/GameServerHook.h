@@ -163,8 +163,8 @@ class GameServerHook {
     int64_t difficulty = 0;
     std::string gameConfig;
   };
-  // Why the account may not make a room of this mode (or write this configuration into its
-  // room): a mode or difficulty it has not unlocked, no such mode, or a configuration that names
+  // Why the account may not make a room of this mode (or move a made room to it, or join a room
+  // of it): a mode or difficulty it has not unlocked, no such mode, or a configuration that names
   // no row of the mode. Empty when it may; without accounts every mode passes.
   virtual std::string RoomModeRefusal(const std::string& uid, const RoomMode& mode) {
     (void)uid, (void)mode;

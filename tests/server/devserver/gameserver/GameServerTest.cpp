@@ -407,6 +407,8 @@ TEST_F(GameServerTest, ARoomCodeNamesAnOpenRoomWithAPlaceAndWhatItPlays) {
   host.peer.JoinOrCreateRoom("code-room", options, nullptr, false);
   ASSERT_TRUE(PumpUntil([&] { return host.peer.inRoom(); }));
   Client& guest = LoggedInGuest("Guest");
+  // A joiner plays the room's mode: the guest has unlocked it too.
+  GrantUnlock(guest.peer.AuthValues.UserId, 13);
   struct Ask {
     std::string uid, code;
   };

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
+#include "platform/room/Codes.h"
+#include "platform/room/RoomLog.h"
 #include "server/devserver/DevServer.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -33,6 +37,44 @@ class RoomModeTest : public GameServerHarness {
     Send(c, ping);
     ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_TimeCheck>(c).size() > before; }));
   }
+  // Makes a room of `mode` with room for four; true once its maker is in it.
+  bool Make(Client& maker, const std::string& name, const Hashtable& mode) {
+    room::RoomOptions options;
+    options.MaxPlayers = 4;
+    options.CustomRoomProperties = mode;
+    maker.peer.JoinOrCreateRoom(name, options, nullptr, false);
+    return PumpUntil([&] { return maker.peer.inRoom() && maker.peer.room()->Name == name; });
+  }
+  // The reasons of the refused writes the room clients log.
+  class Refusals {
+   public:
+    Refusals() {
+      previous_ = room::SetLogSink([this](room::LogLevel level, const std::string& line) {
+        static const std::string kPrefix = "Operation " + std::to_string(room::OperationCode::SetProperties) + " failed: " +
+                                           std::to_string(devserver::kRoomModeRefused) + " ";
+        if (line.rfind(kPrefix, 0) == 0) {
+          std::lock_guard lock(mutex_);
+          last_ = line.substr(kPrefix.size());
+        }
+        if (previous_) previous_(level, line);
+      });
+    }
+    ~Refusals() { room::SetLogSink(previous_); }
+    void Clear() {
+      std::lock_guard lock(mutex_);
+      last_.clear();
+    }
+    std::string Last() const {
+      std::lock_guard lock(mutex_);
+      return last_;
+    }
+
+   private:
+    room::LogSink previous_;
+    mutable std::mutex mutex_;
+    std::string last_;
+  };
+  Refusals refusals;
   static Hashtable Mode(int32_t gameType, int32_t difficulty, const std::string& config) {
     return Hashtable{{std::string("GameType"), gameType}, {std::string("Difficulty"), difficulty},
                      {std::string("GameConfig"), config}};
@@ -152,55 +194,168 @@ TEST_F(RoomModeTest, ARoomIsMadeOnlyForAModeItsMakerHasUnlockedWithTheModesOwnCo
   EXPECT_TRUE(PumpUntil([&] { return fresh.peer.inRoom(); }));
 }
 
-// No client writes a room's configuration once the room is made: a later write of it is checked
-// as a new room's mode would be, over the mode the room then names. Writes of the room's mode
-// without its configuration (the scene changes of a run write the game type) are not.
-TEST_F(RoomModeTest, AConfigWrittenIntoAMadeRoomIsCheckedAsTheRoomsMode) {
+// A write that changes a made room's mode is checked as a new room's mode would be, over the
+// mode the room then names, with the writer's unlocks: the mode alone, the configuration, or a
+// scene of another mode. A run's scene changes pass: those that write the mode they stay in,
+// and those whose scene names its own difficulty within the room's game type.
+TEST_F(RoomModeTest, AModeWrittenIntoAMadeRoomIsCheckedUnlessItsSceneNamesIt) {
   Client& fresh = LoggedInGuest("Fresh");
   Client& veteran = LoggedInGuest("Veteran");
-  GrantUnlock(veteran.peer.AuthValues.UserId, kPhantomTheatre);
-  GrantUnlock(veteran.peer.AuthValues.UserId, kPuppetCity);
-  room::RoomOptions plain;
-  plain.MaxPlayers = 2;
-  plain.CustomRoomProperties = Mode(0, 0, "");
-  fresh.peer.JoinOrCreateRoom("plain", plain, nullptr, false);
-  ASSERT_TRUE(PumpUntil([&] { return fresh.peer.inRoom(); }));
-  room::RoomOptions city;
-  city.MaxPlayers = 2;
-  city.CustomRoomProperties = Mode(3, 0, "SkyBattle");
-  veteran.peer.JoinOrCreateRoom("city", city, nullptr, false);
-  ASSERT_TRUE(PumpUntil([&] { return veteran.peer.inRoom(); }));
+  Client& novice = LoggedInGuest("Novice");
+  for (const int item : {kPhantomTheatre, kPuppetCity}) GrantUnlock(veteran.peer.AuthValues.UserId, item);
+  PassPrologue(novice.peer.AuthValues.UserId);
+  GrantUnlock(novice.peer.AuthValues.UserId, kTower);
+  ASSERT_TRUE(Make(fresh, "plain", Mode(0, 0, "")));
+  ASSERT_TRUE(Make(veteran, "city", Mode(3, 0, "SkyBattle")));
+  ASSERT_TRUE(Make(novice, "long", Mode(2, 0, "")));
 
+  const auto scene = [](const std::string& name, int32_t gameType, int32_t difficulty) {
+    return Hashtable{{std::string("sceneName"), name}, {std::string("GameType"), gameType},
+                     {std::string("Difficulty"), difficulty}};
+  };
+  const auto longMapRow = [](const std::string& row, int32_t gameType, int32_t difficulty) {
+    return Hashtable{{std::string("SpecialMapRow"), row}, {std::string("GameType"), gameType},
+                     {std::string("Difficulty"), difficulty}};
+  };
   struct Case {
     const char* what;
     Client* writer;
-    const char* room;
     Hashtable write;
-    int32_t gameType;  // the room's, after the write
+    // Empty: written; else the reason after "the room's mode may not be written: ".
+    std::string refusal;
+    // The room's, after the write.
+    int64_t gameType, difficulty;
     const char* gameConfig;
   };
   const Case cases[] = {
-      {"a locked mode with its row", &fresh, "plain",
-       Hashtable{{std::string("GameType"), int32_t{3}}, {std::string("GameConfig"), std::string("SkyBattle")}}, 0, ""},
-      {"a row into a mode that takes none", &fresh, "plain", Hashtable{{std::string("GameConfig"), std::string("SkyBattle")}}, 0,
+      {"a locked mode with its row", &fresh,
+       Hashtable{{std::string("GameType"), int32_t{3}}, {std::string("GameConfig"), std::string("SkyBattle")}},
+       "game type 3, difficulty 0, game config 'SkyBattle': the account has not unlocked it (unlock item 28)", 0, 0, ""},
+      {"a row into a mode that takes none", &fresh, Hashtable{{std::string("GameConfig"), std::string("SkyBattle")}},
+       "game type 0, difficulty 0, game config 'SkyBattle': the mode takes no game config", 0, 0, ""},
+      {"a locked game type alone", &fresh, Hashtable{{std::string("GameType"), int32_t{1}}},
+       "game type 1, difficulty 0, game config '': the account has not unlocked it (unlock item 2)", 0, 0, ""},
+      {"a locked difficulty alone", &fresh, Hashtable{{std::string("Difficulty"), int32_t{1}}},
+       "game type 0, difficulty 1, game config '': the account has not unlocked it (unlock item 37)", 0, 0, ""},
+      {"a game type as text", &fresh, Hashtable{{std::string("GameType"), std::string("1")}}, "'GameType' is no number", 0, 0,
        ""},
-      {"the game type alone", &fresh, "plain", Hashtable{{std::string("GameType"), int32_t{1}}}, 1, ""},
-      {"another mode's row", &veteran, "city", Hashtable{{std::string("GameConfig"), std::string("DreamDrama")}}, 3,
+      {"the scene of a locked mode", &fresh, scene("TowerSnow_001", 1, 0),
+       "game type 1, difficulty 0, game config '': the account has not unlocked it (unlock item 2)", 0, 0, ""},
+      {"a difficulty its scene does not name", &fresh, scene("Difficult_BigMap", 0, 2),
+       "game type 0, difficulty 2, game config '': no such difficulty of the game type", 0, 0, ""},
+      {"a waiting room names no difficulty", &fresh, scene("RoomFactor", 0, 1),
+       "game type 0, difficulty 1, game config '': the account has not unlocked it (unlock item 37)", 0, 0, ""},
+      {"the adventure's nightmare map", &fresh, scene("Difficult_BigMapSea", 0, 1), "", 0, 1, ""},
+      {"the next level, the mode kept", &fresh, scene("Demo_Level1", 0, 1), "", 0, 1, ""},
+      {"a plain level again", &fresh, scene("Demo_Level1", 0, 0), "", 0, 0, ""},
+      {"another mode's row", &veteran, Hashtable{{std::string("GameConfig"), std::string("DreamDrama")}},
+       "game type 3, difficulty 0, game config 'DreamDrama': the game config is not the mode's own ('SkyBattle')", 3, 0,
        "SkyBattle"},
-      {"an unlocked mode with its row", &veteran, "city",
-       Hashtable{{std::string("GameType"), int32_t{4}}, {std::string("GameConfig"), std::string("DreamDrama")}}, 4,
+      {"a difficult sky battle", &veteran, scene("Difficult_SkyBattleMap01", 3, 1), "", 3, 1, "SkyBattle"},
+      {"a plain sky battle", &veteran, scene("SkyBattleMap01", 3, 0), "", 3, 0, "SkyBattle"},
+      {"an unlocked mode with its row", &veteran,
+       Hashtable{{std::string("GameType"), int32_t{4}}, {std::string("GameConfig"), std::string("DreamDrama")}}, "", 4, 0,
        "DreamDrama"},
+      {"the long map's row of the room's difficulty", &novice, longMapRow("LongMap", 2, 0), "", 2, 0, ""},
+      {"the long map's row of a locked difficulty", &novice, longMapRow("LongMapDifficultyDP", 2, 2),
+       "game type 2, difficulty 2, game config '': the account has not unlocked it (unlock item 34)", 2, 0, ""},
+      {"an unlocked game type alone", &novice, Hashtable{{std::string("GameType"), int32_t{1}}}, "", 1, 0, ""},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    k.writer->peer.SetRoomCustomProperties(k.write);
-    Settle(*k.writer);
-    const auto joinable = server->JoinableRoomNamed(k.room);
+    Client& w = *k.writer;
+    const std::string room = w.peer.room()->Name;
+    refusals.Clear();
+    w.peer.SetRoomCustomProperties(k.write);
+    Settle(w);
+    EXPECT_EQ(refusals.Last(), k.refusal.empty() ? "" : "the room's mode may not be written: " + k.refusal);
+    const auto joinable = server->JoinableRoomNamed(room);
     ASSERT_TRUE(joinable);
     EXPECT_EQ(joinable->gameType, k.gameType);
+    EXPECT_EQ(server->RoomIntPropertyOf(w.peer.AuthValues.UserId, "Difficulty").value_or(-1), k.difficulty);
     EXPECT_EQ(joinable->gameConfig, k.gameConfig);
+    // A refused write is taken back on its writer too.
+    const Value* type = w.peer.room()->CustomProperties.Find(std::string("GameType"));
+    EXPECT_EQ(type ? type->AsInteger(-1) : -1, k.gameType);
+    EXPECT_TRUE(w.peer.inRoom()) << "a refused write leaves its writer in the room";
   }
-  EXPECT_TRUE(fresh.peer.inRoom()) << "a refused write leaves its writer in the room";
+}
+
+// A joiner of another's room (an invited friend, a room's code) plays the room's mode, so it must
+// be one the joiner may play: the mode the room was made for, or a checked write moved it to;
+// a scene naming its own difficulty does not make it another mode to join.
+TEST_F(RoomModeTest, AJoinerOfAnothersRoomMayPlayItsMode) {
+  Client& stranger = LoggedInGuest("Stranger");
+  Client& friendOfTower = LoggedInGuest("Friend");
+  Client& ranked = LoggedInGuest("Ranked");
+  Client& adventurer = LoggedInGuest("Adventurer");
+  Client& climber = LoggedInGuest("Climber");
+  Client& pilot = LoggedInGuest("Pilot");
+  Client& walker = LoggedInGuest("Walker");
+  Client& mover = LoggedInGuest("Mover");
+  GrantUnlock(friendOfTower.peer.AuthValues.UserId, kTower);
+  GrantUnlock(climber.peer.AuthValues.UserId, kTower);
+  GrantUnlock(pilot.peer.AuthValues.UserId, kPuppetCity);
+  GrantUnlock(walker.peer.AuthValues.UserId, kDifficultLongMap);
+  GrantUnlock(mover.peer.AuthValues.UserId, kTower);
+  int rank = 0;
+  while (rank <= game->config().HunterRanks() && !game->config().RankUnlocks(rank, kDifficultLongMap)) ++rank;
+  ASSERT_LE(rank, game->config().HunterRanks());
+  PlayerLedger(game->store()).SetHunterLevel(ranked.peer.AuthValues.UserId, rank);
+  ASSERT_TRUE(Make(adventurer, "j-adventure", Mode(0, 0, "")));
+  ASSERT_TRUE(Make(climber, "j-tower", Mode(1, 0, "")));
+  ASSERT_TRUE(Make(pilot, "j-city", Mode(3, 0, "SkyBattle")));
+  ASSERT_TRUE(Make(walker, "j-long-hard", Mode(2, 1, "1")));
+  ASSERT_TRUE(Make(mover, "j-moved", Mode(0, 0, "")));
+  // Moved by a checked write to the tower; the adventure to its nightmare map by its scene.
+  mover.peer.SetRoomCustomProperties(Hashtable{{std::string("GameType"), int32_t{1}}});
+  Settle(mover);
+  ASSERT_EQ(server->JoinableRoomNamed("j-moved")->gameType, 1);
+  adventurer.peer.SetRoomCustomProperties(Hashtable{{std::string("sceneName"), std::string("Difficult_BigMapSea")},
+                                                    {std::string("GameType"), int32_t{0}},
+                                                    {std::string("Difficulty"), int32_t{1}}});
+  Settle(adventurer);
+  ASSERT_EQ(server->RoomIntPropertyOf(adventurer.peer.AuthValues.UserId, "Difficulty").value_or(-1), 1);
+
+  struct Case {
+    const char* what;
+    Client* joiner;
+    const char* room;
+    // Empty: joined; else the reason after "room '<name>' may not be joined: ".
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"the adventure map on its nightmare map", &stranger, "j-adventure", ""},
+      {"the tower, unlocked", &friendOfTower, "j-tower", ""},
+      {"the difficult long map by rank", &ranked, "j-long-hard", ""},
+      {"the room moved to the tower, unlocked", &friendOfTower, "j-moved", ""},
+      {"the tower, locked", &stranger, "j-tower",
+       "game type 1, difficulty 0, game config '': the account has not unlocked it (unlock item 2)"},
+      {"the puppet city, locked", &friendOfTower, "j-city",
+       "game type 3, difficulty 0, game config 'SkyBattle': the account has not unlocked it (unlock item 28)"},
+      {"the difficult long map, locked", &stranger, "j-long-hard",
+       "game type 2, difficulty 1, game config '1': the account has not unlocked it (unlock item 13)"},
+      {"the room moved to a locked mode", &stranger, "j-moved",
+       "game type 1, difficulty 0, game config '': the account has not unlocked it (unlock item 2)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Client& c = *k.joiner;
+    c.recorder.lastJoinFailure = 0;
+    c.peer.JoinOrCreateRoom(k.room, room::RoomOptions{}, nullptr, false);
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom() || c.recorder.lastJoinFailure != 0; }));
+    if (!k.refusal.empty()) {
+      EXPECT_FALSE(c.peer.inRoom());
+      EXPECT_EQ(c.recorder.lastJoinFailure, devserver::kRoomModeRefused);
+      EXPECT_EQ(c.recorder.lastJoinFailureMessage, "room '" + std::string(k.room) + "' may not be joined: " + k.refusal);
+      EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); })) << "the joiner stays in the lobby";
+      continue;
+    }
+    ASSERT_TRUE(c.peer.inRoom());
+    EXPECT_EQ(c.peer.room()->Name, k.room);
+    c.peer.LeaveRoom(false, false);
+    ASSERT_TRUE(PumpUntil([&] { return !c.peer.inRoom() && c.peer.insideLobby(); }));
+  }
 }
 
 }  // namespace
