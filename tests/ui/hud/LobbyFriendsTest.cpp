@@ -194,6 +194,18 @@ TEST_F(LobbyFriends, APressAtTheLobbysButtonsReachesThemFromHunterLevel2) {
     }
 }
 
+// The redeem button shows in the lobby only: a level's HUD hides the lobby's buttons, and the
+// redeem button goes with them.
+TEST_F(LobbyFriends, TheRedeemButtonShowsInTheLobbyOnly) {
+    for (const std::string scene : {"Lobby", "Demo_Level1"}) {
+        SCOPED_TRACE(scene);
+        Open(scene, 2);
+        EXPECT_EQ(game().WidgetObject(UIGame::ExchangeBtn).ActiveInHierarchy(), scene == "Lobby");
+        hud.reset();
+        world.Frame();
+    }
+}
+
 // Game type 5's rooms keep both buttons greyed and deaf at every show; game type 6's rooms have
 // neither.
 TEST_F(LobbyFriends, TheRoomsGameTypeGreysOrRemovesTheFriendAndJoinButtons) {
