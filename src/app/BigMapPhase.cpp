@@ -259,6 +259,9 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
 
     if (options_.hud) {
         if (!hudCanvas_.Get()) throw std::runtime_error(std::string("no map HUD ") + ui::UIBigMap::kTemplate);
+        // The drawn map has a camera of its own over the battle's main camera: the HUD's buttons
+        // and markers find their places through it.
+        if (ui::UIBigMap* hud = Hud(); hud && camera_) hud->SetFollowCamera(camera_.Get());
         // A marker over every open level, as the map places its level objects.
         for (const battle::bigmap::Placement& level : started.levels) {
             const auto show = [&level] {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -48,7 +49,10 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "view/render/CharacterLooks.h"
 #include "common/TreePaths.h"
@@ -291,6 +295,54 @@ TEST_F(BigMapPhaseTest, TheDrawnMapShowsThePiecesDecorationsLevelsAndFogAndFollo
     EXPECT_NEAR(party->GetTransform().Position().y, target.y, 1e-4);
     EXPECT_FALSE(showsFog(stands));
     EXPECT_NE(stands, start) << "the party walked";
+}
+
+// Over the drawn map every open level wears its marker where the map's own camera shows the level,
+// though the battle's main camera stays in the world under the map's.
+TEST_F(BigMapPhaseTest, TheLevelMarkersStandOverTheirLevelsAsTheMapCameraShowsThem) {
+    view::CharacterLooks::LoadSprites(ReadAsset("View/ObjectLooks.json"));
+    engine::GameObject& battleCamera = world.World().CreateObject("Main Camera");
+    battleCamera.SetTag("MainCamera");
+    battleCamera.GetTransform().SetPosition({0, 0, -10});
+    battleCamera.AddComponent<engine::Camera>().orthographicSize = 9.5f;
+    ASSERT_EQ(engine::Camera::Main(), battleCamera.GetComponent<engine::Camera>());
+    drawA = true;
+    Start();
+    std::vector<std::string> followed, levels;
+    for (const auto& [cell, index] : a->Map().levelDic.Entries()) levels.push_back(battle::bigmap::CellText(cell));
+    // The party walks to its first level and the camera comes to rest there.
+    RunUntil([this] { return a->CameraMove().IsFreeMove(); });
+    a->UpdateView(2000.0);
+    sim::test::RunPeersBlock(world, relay, &a->Manager(), &b->Manager(), 1);
+    const engine::Camera* camera = a->MapCamera();
+    ASSERT_NE(camera, nullptr);
+    const auto& markers = a->Hud()->LevelMarkers();
+    ASSERT_EQ(markers.size(), levels.size());
+    std::size_t inView = 0;
+    for (const auto& ref : markers) {
+        engine::GameObject* marker = ref.Get();
+        ASSERT_NE(marker, nullptr);
+        EXPECT_TRUE(marker->ActiveInHierarchy());
+        const auto* follow = marker->GetComponent<ui::UIFollow>();
+        ASSERT_NE(follow, nullptr);
+        const engine::GameObject* level = follow->target.Get();
+        ASSERT_NE(level, nullptr) << "a marker follows nothing";
+        followed.push_back(level->Name());
+        const engine::Vector3 screen = camera->WorldToScreenPoint(level->GetTransform().Position());
+        const engine::Canvas* canvas = engine::Canvas::Of(*marker);
+        ASSERT_NE(canvas, nullptr);
+        const engine::Vector2 at = canvas->ScreenToCanvas({screen.x, screen.y});
+        const engine::Vector2 placed = marker->GetComponent<engine::RectTransform>()->anchoredPosition;
+        EXPECT_EQ(placed.x, at.x + follow->offset.x) << level->Name();
+        EXPECT_EQ(placed.y, at.y + follow->offset.y) << level->Name();
+        if (screen.x >= 0 && screen.x < static_cast<float>(engine::Camera::ScreenWidth()) && screen.y >= 0 &&
+            screen.y < static_cast<float>(engine::Camera::ScreenHeight()))
+            ++inView;
+    }
+    std::sort(followed.begin(), followed.end());
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(followed, levels) << "one marker over every open level";
+    EXPECT_GT(inView, 0u) << "the levels near the party are in view";
 }
 
 // The drawn map's camera: on the party while it walks, then the player's drag between walks;

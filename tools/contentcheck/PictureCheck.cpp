@@ -346,6 +346,8 @@ std::span<const std::string_view> GameCodePictures() {
         "CountUI/rewardLevelIconc",
         "CountUI/rewardLevelIcond",
         "CountUI/rewardLevelIcons",
+        "CountUI/rewardLevelIconss",
+        "CountUI/rewardLevelIconsss",
         "CountUI/rewardLevelIcon_E",
         "CountUI/rewardLevelIcon_SSS",
         "CountUI/rewardsLine_newPoint_1",

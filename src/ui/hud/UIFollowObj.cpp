@@ -58,10 +58,10 @@ T* Emitter(engine::GameObject& root, std::string_view path) {
 
 void UIFollow::Refresh() {
     engine::GameObject* followed = target.Get();
-    const engine::Camera* camera = engine::Camera::Main();
+    const engine::Camera* through = camera ? camera.Get() : engine::Camera::Main();
     auto* rt = GetComponent<engine::RectTransform>();
-    if (followed == nullptr || camera == nullptr || rt == nullptr) return;
-    const engine::Vector3 screen = camera->WorldToScreenPoint(followed->GetTransform().Position());
+    if (followed == nullptr || through == nullptr || rt == nullptr) return;
+    const engine::Vector3 screen = through->WorldToScreenPoint(followed->GetTransform().Position());
     const auto* canvas = GetComponentInParent<engine::Canvas>(true);
     const engine::Vector2 at = canvas != nullptr ? canvas->ScreenToCanvas({screen.x, screen.y}) : engine::Vector2{screen.x, screen.y};
     rt->anchorMin = {0, 0};

@@ -355,6 +355,37 @@ TEST_F(BigMapHud, EveryAnnouncedLevelGetsAMarkerWithItsTypeIconAndRewardBadge) {
     EXPECT_EQ(&driver->Get(kPanelPath).Child(0), map.LevelMarkers().back().Get());
 }
 
+// The map drawn by a camera of its own: the markers announced before and after it is given and the
+// path buttons place themselves through it, not through the main camera.
+TEST_F(BigMapHud, GivenTheMapsOwnCameraTheMarkersAndPathButtonsFollowThroughIt) {
+    UIBigMap& map = Open();
+    engine::GameObject& mainObject = world.World().CreateObject("Main Camera");
+    mainObject.SetTag("MainCamera");
+    mainObject.GetTransform().SetPosition({0, 0, -10});
+    mainObject.AddComponent<engine::Camera>();
+    engine::GameObject& mapObject = world.World().CreateObject("MapCamera");
+    mapObject.GetTransform().SetPosition({40, 2, -10});
+    auto& mapCamera = mapObject.AddComponent<engine::Camera>();
+    ASSERT_EQ(engine::Camera::Main(), mainObject.GetComponent<engine::Camera>());
+    engine::GameObject& levelNode = world.World().CreateObject("40_2");
+    levelNode.GetTransform().SetPosition({41, 3, 0});
+    core::EventDispatcher::Instance().Dispatcher(BigMapEv::OnShowLevelType, battle::bigmap::CellText(kRewardLevel), kRewardLevel);
+    map.SetFollowCamera(&mapCamera);
+    core::EventDispatcher::Instance().Dispatcher(BigMapEv::OnShowLevelType, battle::bigmap::CellText(kRewardLevel), kRewardLevel);
+    world.Frame(0.05);
+    ASSERT_EQ(map.LevelMarkers().size(), 2u);
+    const engine::Vector3 screen = mapCamera.WorldToScreenPoint(levelNode.GetTransform().Position());
+    for (const auto& marker : map.LevelMarkers()) {
+        const auto* follow = marker->GetComponent<UIFollow>();
+        EXPECT_EQ(follow->camera.Get(), &mapCamera);
+        const engine::Vector2 at = engine::Canvas::Of(*marker)->ScreenToCanvas({screen.x, screen.y});
+        const engine::Vector2 placed = marker->GetComponent<engine::RectTransform>()->anchoredPosition;
+        EXPECT_EQ(placed.x, at.x + follow->offset.x);
+        EXPECT_EQ(placed.y, at.y + follow->offset.y);
+    }
+    for (std::size_t i = 0; i < map.PathButtonCount(); ++i) EXPECT_EQ(map.PathFollow(i)->camera.Get(), &mapCamera) << i;
+}
+
 TEST_F(BigMapHud, TheCountdownShowsTheWholeSecondsLeftOfSixtyWhileSomethingWaits) {
     UIBigMap& map = Open();
     RaiseJunction({0});

@@ -9,6 +9,7 @@
 #include "battle/characters/CharacterTestSupport.h"
 #include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/CountConfig.h"
 #include "config/tables/LongBigMapConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
@@ -22,6 +23,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/EarnNotification.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui::test {
 namespace {
@@ -132,6 +134,30 @@ protected:
         }
     }
 };
+
+// Every grade the screen can ask for is a picture of the built content: the letters of every
+// settlement row (for the game types that read them), the tower's floors, the puppet city's boxes and
+// the activity side's two ends.
+TEST_F(EarnScreen, EveryGradeItCanShowIsAPictureOfTheContent) {
+    battle::test::LoadSample<config::CountConfig>("CountConfig");
+    std::vector<EarnRun> runs;
+    for (const auto& row : config::CountConfig::Current().rowList()) {
+        // The tower's rows: its grade goes by the floors alone.
+        const std::vector<int> types = row->ID.starts_with("Tower-") ? std::vector<int>{1} : std::vector<int>{0, 2};
+        for (const int type : types) runs.push_back({type, 0, 3, 1000, row->ID, 0, false, true});
+    }
+    for (int floors = 0; floors <= 25; ++floors) runs.push_back({1, 0, floors, 1000, "", 0, false, true});
+    for (int box = 0; box <= 11; ++box) runs.push_back({3, 0, 0, 1000, "", box, false, true});
+    for (const bool over : {false, true}) runs.push_back({6, 0, 1, 1000, "", 0, over, !over});
+    ASSERT_GT(runs.size(), 100u);
+    SpriteManager::TakeMisses();
+    for (const EarnRun& r : runs) {
+        const run::EarnFigures f = run::ComputeEarnFigures(r);
+        if (f.keepGrade || f.gradeSprite.empty()) continue;
+        EXPECT_NE(SpriteManager::LoadSpriteForce(f.gradeSprite), nullptr) << f.gradeSprite << " of " << r.passCountConfig;
+    }
+    EXPECT_EQ(SpriteManager::TakeMisses(), std::vector<std::string>{});
+}
 
 TEST_F(EarnScreen, ALostTowerRunFillsItsBarToTheTargetAndMarksWhereItStopped) {
     for (const bool won : {false, true}) {
