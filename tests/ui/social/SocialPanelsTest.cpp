@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -226,6 +227,56 @@ TEST_F(MailPanel, AMailIsReadClaimedOnceAndDeletedAndAnotherBundleIsNotRevealed)
     EXPECT_TRUE(game.store().Mails("me", 10).empty()) << "deleted on the server";
     EXPECT_TRUE(d.State("Background/NoMail").active);
     EXPECT_FALSE(d.State("Background/MailArea").active);
+}
+
+// The login tells the server no language: a mail's title, body and sender that are terms show in
+// the language chosen, in the list and the detail; a text that is no term shows as sent.
+TEST_F(MailPanel, AMailsTextsThatAreTermsShowInTheLanguageChosen) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese", "English"});
+    const std::pair<const char*, const char*> terms[] = {{"见面礼", "A welcome gift"}, {"请领取附件。", "Take the attachment."}, {"系统", "System"}};
+    for (const auto& [term, english] : terms) {
+        source.SetTerm(term, 0, term);
+        source.SetTerm(term, 1, english);
+    }
+    localization::LocalizationManager::AddSource(std::move(source));
+    ASSERT_TRUE(game.SendMail("me", "见面礼", "请领取附件。", "系统", 30, {{0, "", 5}}));
+    ASSERT_TRUE(game.SendMail("me", "限时<b>折扣</b>", "只此一天", "巡夜社", 30, {}));
+    PushMails();
+    const struct {
+        const char* language;
+        std::size_t mail;
+        const char* title;
+        const char* body;
+        const char* sender;
+    } cases[] = {
+        {"English", 0, "A welcome gift", "Take the attachment.", "System"},
+        {"Chinese", 0, "见面礼", "请领取附件。", "系统"},
+        {"English", 1, "限时<b>折扣</b>", "只此一天", "巡夜社"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.title);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        UINotificationUtil::ShowMailNotification();
+        Settle();
+        auto& mail = Panel<MailNotification>(UINotificationUtil::MailNotification);
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::MailNotification);
+        ASSERT_EQ(mail.MailCells().size(), 2u);
+        const auto& mails = UIUtils::Account().data().mailDataList;
+        const auto it = std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m->content.value_or("") == (c.mail == 0 ? "请领取附件。" : "只此一天"); });
+        ASSERT_NE(it, mails.end());
+        const std::size_t at = static_cast<std::size_t>(it - mails.begin());
+        EXPECT_EQ(Shown(*mail.CellWidgets<bind::MailNotification_MailItem>(*mail.MailCells()[at]).miTitle), c.title) << "the list";
+        mail.OnMailItemClick(*it);
+        EXPECT_EQ(Shown(*d.Get("Background/MailArea/MailTitle").GetComponent<engine::Text>()), c.title);
+        EXPECT_EQ(Shown(*d.Get("Background/MailArea/Author").GetComponent<engine::Text>()), c.sender);
+        const std::string body = Shown(*d.Get(c.mail == 0 ? "Background/MailArea/ItemMessage/ItemScroll/ItemText"
+                                                           : "Background/MailArea/TextMessage/TextScroll/TextText").GetComponent<engine::Text>());
+        EXPECT_EQ(body.rfind(c.body, 0), 0u) << body;
+        UINotificationUtil::HideNotification(UINotificationUtil::MailNotification);
+        Settle();
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 TEST_F(MailPanel, RewardLinesTakeTheirTypesFormatAndAnIdWithoutARowIsNamedAndLogged) {
