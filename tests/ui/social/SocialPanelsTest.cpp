@@ -14,7 +14,10 @@
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/Transform.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "platform/room/NetworkingPeer.h"
@@ -227,6 +230,44 @@ TEST_F(MailPanel, AMailIsReadClaimedOnceAndDeletedAndAnotherBundleIsNotRevealed)
     EXPECT_TRUE(game.store().Mails("me", 10).empty()) << "deleted on the server";
     EXPECT_TRUE(d.State("Background/NoMail").active);
     EXPECT_FALSE(d.State("Background/MailArea").active);
+}
+
+// Each mail of the list and each reward of a mail has a place of its own: a press at a cell's
+// centre reaches that cell, and no two cells cover each other.
+TEST_F(MailPanel, EveryMailAndRewardCellTakesThePressAtItsOwnCentre) {
+    for (const char* title : {"one", "two", "three"}) ASSERT_TRUE(game.SendMail("me", title, "body", "GM", 30, {}));
+    ASSERT_TRUE(game.SendMail("me", "gifts", "body", "GM", 30, {{0, "", 5}, {4, "", 6}, {2, "", 7}}));
+    PushMails();
+    UINotificationUtil::ShowMailNotification();
+    Settle();
+    auto& mail = Panel<MailNotification>(UINotificationUtil::MailNotification);
+    const auto& mails = UIUtils::Account().data().mailDataList;
+    const auto gifts = std::find_if(mails.begin(), mails.end(), [](const auto& m) { return m->title.value_or("") == "gifts"; });
+    ASSERT_NE(gifts, mails.end());
+    mail.OnMailItemClick(*gifts);
+    Settle();
+    engine::Canvas::ForceUpdateCanvases();
+    const auto reaches = [](engine::GameObject& cell) {
+        const engine::Canvas* canvas = engine::Canvas::Of(cell);
+        const engine::Rect at = cell.GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Graphic* hit = engine::EventSystem::Raycast(canvas->CanvasToScreen(at.Center()));
+        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr; h = h->Parent()) {
+            if (h == &cell) return true;
+        }
+        return false;
+    };
+    const std::pair<const char*, std::vector<engine::GameObject*>> lists[] = {{"mail", mail.MailCells()}, {"reward", mail.RewardCells()}};
+    for (const auto& [name, cells] : lists) {
+        ASSERT_EQ(cells.size(), std::string(name) == "mail" ? 4u : 3u) << name;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_TRUE(reaches(*cells[i])) << name << " cell " << i;
+            const engine::Rect a = cells[i]->GetComponent<engine::RectTransform>()->CanvasRect();
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                const engine::Rect b = cells[j]->GetComponent<engine::RectTransform>()->CanvasRect();
+                EXPECT_EQ(engine::Rect::Intersect(a, b).width * engine::Rect::Intersect(a, b).height, 0.0f) << name << " cells " << i << " and " << j;
+            }
+        }
+    }
 }
 
 // The login tells the server no language: a mail's title, body and sender that are terms show in
