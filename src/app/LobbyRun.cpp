@@ -21,6 +21,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "core/text/UtilsText.h"
 #include "platform/room/NetworkingPeer.h"
 #include "player/store/UserDataManager.h"
 #include "sim/broadphase/FastPhysicsItem.h"
@@ -564,6 +565,8 @@ void ClientLobbyServices::ClosePetPortal() {
     shown_.petPortalClosed = true;
     if (auto* item = portal->GetComponent<sim::FastPhysicsItem>()) engine::World::Current().Destroy(*item);
 }
+
+std::string ClientLobbyServices::Translate(const std::string& term) { return core::Utils::GetTranslationSafely(term); }
 
 void ClientLobbyServices::ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) {
     shown_.warnings.push_back(title + ": " + text);

@@ -84,6 +84,8 @@ public:
     [[nodiscard]] std::vector<match::LobbyWeapon> ExtraWeapons() override;
     [[nodiscard]] const engine::GameObject* LoadTemplate(const std::string& name) override;
     void DestroyLooseBaseWeapons() override;
+    // The lobby's texts in the language chosen.
+    [[nodiscard]] std::string Translate(const std::string& term) override;
 
     // The guide overlay opens over the lobby with the codes, once the frame has loaded the lobby's
     // objects (the lobby's manager asks as it wakes, before its level is in place).

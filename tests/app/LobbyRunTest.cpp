@@ -58,6 +58,7 @@
 #include "platform/bundle/Asset.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Popup.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -545,6 +546,52 @@ TEST_F(LobbyRunTest, TheLoginAnnouncementShowsOnceAsAPopupItsButtonCloses) {
         }
         EXPECT_TRUE(closed);
     }
+}
+
+// The login tells the server no language: the announcement's title and a text that is a term show
+// in the language chosen, in the popup and in what the lobby records.
+TEST_F(LobbyRunTest, TheLoginAnnouncementShowsInTheLanguageChosen) {
+    const AssetPopups popups;
+    const OnceAnnouncement once;
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese", "English"});
+    for (const auto& [term, english] : {std::pair<const char*, const char*>{"公告", "Announcement"}, {"中午停机维护", "Maintenance at noon"}}) {
+        source.SetTerm(term, 0, term);
+        source.SetTerm(term, 1, english);
+    }
+    localization::LocalizationManager::AddSource(std::move(source));
+    const struct {
+        const char* language;
+        const char* content;
+        const char* title;
+        const char* shown;
+    } cases[] = {
+        {"English", "中午停机维护", "Announcement", "Maintenance at noon"},
+        {"Chinese", "中午停机维护", "公告", "中午停机维护"},
+        {"English", "今晚活动开启", "Announcement", "今晚活动开启"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.content);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        OnceAnnouncement::Reset();
+        player::UserDataManager::Instance().mutableData().announcementData->content = std::string(c.content);
+        std::string title, message;
+        const LobbyResult r = Play([&](int frame) {
+            if (frame != 100) return;
+            const engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath);
+            if (popup == nullptr || !popup->IsVisible()) return;
+            const ui::UIDriver d = ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseNotificationPath);
+            title = d.ReadText("Background/Title");
+            message = d.ReadText("Background/Scroll/Message");
+            d.Click("Background/CloseBtn");
+        }, 120);
+        ASSERT_TRUE(r.Played()) << r.error;
+        EXPECT_TRUE(r.shown.popupErrors.empty()) << r.shown.popupErrors.front();
+        EXPECT_EQ(r.shown.warnings, std::vector<std::string>{std::string(c.title) + ": " + c.shown});
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(message, c.shown);
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 // The player leaves for a room just as the login announcement opens (a room's master starts the

@@ -21,6 +21,8 @@ DemoContent DefaultDemoContent() {
                          "Star_Starter"};
   d.startingShipParts = d.startingShipSlots;
   d.startingShipParts.push_back("Torch_Blue");
+  // Every text below (mails, announcement, loudspeaker lines, redeem mail titles) is a term of the
+  // client's content: the login carries no language, so the client shows it in the player's.
   d.welcomeMails = {
       {"欢迎来到猎人世界", "猎人你好！这是给新猎人的见面礼，请在附件中领取。祝你狩猎顺利！", "系统", {{kDiamond, "", 100}}},
       {"公仔机体验券", "大厅里的公仔机已经开业，附件中的游戏币可以去试试手气。", "巡夜社", {{kClawCoin, "", 20}}},
@@ -29,7 +31,6 @@ DemoContent DefaultDemoContent() {
   d.announcementIndex = 1;
   d.announcement =
       "欢迎来到演示服务器！\n1. 新猎人请先完成新手引导。\n2. 兑换码 WELCOME2026 可领取钻石。\n3. 好友列表中已有两位猎人等你组队。";
-  // Each line is a term of the client's content: the client shows it in the player's language.
   d.loudspeakerLines = {"欢迎新猎人加入狩猎！", "大厅公仔机开业啦，快去试试手气！"};
   d.redeemCodes = {
       {"WELCOME2026", "兑换码奖励", {{kDiamond, "", 200}}},

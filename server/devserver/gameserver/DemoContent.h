@@ -44,7 +44,7 @@ struct DemoContent {
   std::vector<DemoAccount> friends;
 };
 
-// The shipped demo's content, in the game's language.
+// The shipped demo's content, in the game's language; each text is a term of the client's content.
 DemoContent DefaultDemoContent();
 
 }  // namespace gameserver

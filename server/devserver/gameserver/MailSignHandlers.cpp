@@ -31,6 +31,9 @@ constexpr int16_t kCodeExpired = 4063;
 constexpr int16_t kCodeUsedUp = 4065;
 constexpr int16_t kCodeKindClaimed = 4066;
 constexpr size_t kMaxCodeLength = 64;
+// Terms of the client's content (it shows them in the player's language), as the welcome mails'.
+constexpr const char* kRedeemMailSender = "系统";
+constexpr const char* kReviewRewardTitle = "评价奖励";
 
 int64_t Today() { return PlayerClockSeconds() / 86400; }
 
@@ -320,7 +323,7 @@ void Exchange(HandlerContext& c, net::C2S_Exchange& m) {
     used.Bind(1, text).Row();
   }
   // The rewards come as a mail's attachment, claimed from the mailbox.
-  if (!rewards.empty() && !c.server.SendMail(c.uid, code.title, code.title, "system", 30, rewards)) {
+  if (!rewards.empty() && !c.server.SendMail(c.uid, code.title, code.title, kRedeemMailSender, 30, rewards)) {
     throw StoreError("the code's rewards cannot be mailed");
   }
   reply.IsExchange = true;
@@ -354,7 +357,7 @@ bool AddRedeemCode(AccountStore& store, const std::string& code, const std::stri
 void SeedReviewCode(GameServer& server) {
   const std::string& code = server.settings().reviewRewardCode;
   if (code.empty()) return;
-  AddRedeemCode(server.store(), code, "review", -1, 0, "评价奖励", server.settings().reviewRewards);
+  AddRedeemCode(server.store(), code, "review", -1, 0, kReviewRewardTitle, server.settings().reviewRewards);
 }
 
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/MaterialConfig.h"
@@ -34,6 +35,12 @@ using social::SetSprite;
 template <class Table>
 std::string Tr(const std::string& cell) {
     return GetTranslationSafely(Table::GetI2LocalizeTerm(cell));
+}
+
+// A mail's text that is a term shows in the language chosen (the login tells the server no
+// language); any other as the server sent it, and no markup of its takes effect.
+std::string ServerText(const std::optional<std::string>& text) {
+    return engine::NoParse(GetTranslationSafely(text.value_or("")));
 }
 
 // A reward's name; an id without a row is logged and named by its id.
@@ -125,8 +132,11 @@ void MailNotification::UpdateView() {
     upEmpty_->SetActive(true);
     upEmpty_->SetSiblingIndex(upEmptyTemplate_->SiblingIndex() + 1);
     social::FillCells(*mailItemTemplate_, mailCells_, mails.size());
+    const bool stays = mails.front() == currentSelectMailData_;
     OnMailItemClick(mails.front());
     RedrawMailCells();
+    // A selection that stays is drawn again too: the language may have been changed meanwhile.
+    if (stays) UpdateContentView();
 }
 
 void MailNotification::RedrawMailCells() {
@@ -143,7 +153,7 @@ void MailNotification::DrawMailCell(engine::GameObject& cell, const Mail& mail) 
     c.miBg->color.a = selected ? 1.0f : 0.9f;
     c.miLight->GetGameObject().SetActive(selected);
     SetSprite(*c.miIcon, mail->status != 0 ? "MailNotification/mailHeadIcon_1" : "MailNotification/mailHeadIcon_0");
-    c.miTitle->text = engine::NoParse(mail->title.value_or(""));
+    c.miTitle->text = ServerText(mail->title);
     if (mail->type == 0) {
         c.miTime->text = Date(mail->start, false);
     } else {
@@ -182,9 +192,9 @@ std::string MailNotification::RewardLine(int type, const std::string& config, in
 void MailNotification::UpdateContentView() {
     const Mail& mail = currentSelectMailData_;
     if (!mail) return;
-    mailTitleText_->text = engine::NoParse(mail->title.value_or(""));
-    authorText_->text = engine::NoParse(mail->sender.value_or(""));
-    const std::string content = engine::NoParse(mail->content.value_or(""));
+    mailTitleText_->text = ServerText(mail->title);
+    authorText_->text = ServerText(mail->sender);
+    const std::string content = ServerText(mail->content);
     if (mail->type == 0) {
         textMessageObj_->SetActive(true);
         itemMessageObj_->SetActive(false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <tuple>
 
@@ -13,7 +14,10 @@
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/Transform.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "platform/room/NetworkingPeer.h"
@@ -226,6 +230,94 @@ TEST_F(MailPanel, AMailIsReadClaimedOnceAndDeletedAndAnotherBundleIsNotRevealed)
     EXPECT_TRUE(game.store().Mails("me", 10).empty()) << "deleted on the server";
     EXPECT_TRUE(d.State("Background/NoMail").active);
     EXPECT_FALSE(d.State("Background/MailArea").active);
+}
+
+// Each mail of the list and each reward of a mail has a place of its own: a press at a cell's
+// centre reaches that cell, and no two cells cover each other.
+TEST_F(MailPanel, EveryMailAndRewardCellTakesThePressAtItsOwnCentre) {
+    for (const char* title : {"one", "two", "three"}) ASSERT_TRUE(game.SendMail("me", title, "body", "GM", 30, {}));
+    ASSERT_TRUE(game.SendMail("me", "gifts", "body", "GM", 30, {{0, "", 5}, {4, "", 6}, {2, "", 7}}));
+    PushMails();
+    UINotificationUtil::ShowMailNotification();
+    Settle();
+    auto& mail = Panel<MailNotification>(UINotificationUtil::MailNotification);
+    const auto& mails = UIUtils::Account().data().mailDataList;
+    const auto gifts = std::find_if(mails.begin(), mails.end(), [](const auto& m) { return m->title.value_or("") == "gifts"; });
+    ASSERT_NE(gifts, mails.end());
+    mail.OnMailItemClick(*gifts);
+    Settle();
+    engine::Canvas::ForceUpdateCanvases();
+    const auto reaches = [](engine::GameObject& cell) {
+        const engine::Canvas* canvas = engine::Canvas::Of(cell);
+        const engine::Rect at = cell.GetComponent<engine::RectTransform>()->CanvasRect();
+        const engine::Graphic* hit = engine::EventSystem::Raycast(canvas->CanvasToScreen(at.Center()));
+        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr; h = h->Parent()) {
+            if (h == &cell) return true;
+        }
+        return false;
+    };
+    const std::pair<const char*, std::vector<engine::GameObject*>> lists[] = {{"mail", mail.MailCells()}, {"reward", mail.RewardCells()}};
+    for (const auto& [name, cells] : lists) {
+        ASSERT_EQ(cells.size(), std::string(name) == "mail" ? 4u : 3u) << name;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_TRUE(reaches(*cells[i])) << name << " cell " << i;
+            const engine::Rect a = cells[i]->GetComponent<engine::RectTransform>()->CanvasRect();
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                const engine::Rect b = cells[j]->GetComponent<engine::RectTransform>()->CanvasRect();
+                EXPECT_EQ(engine::Rect::Intersect(a, b).width * engine::Rect::Intersect(a, b).height, 0.0f) << name << " cells " << i << " and " << j;
+            }
+        }
+    }
+}
+
+// The login tells the server no language: a mail's title, body and sender that are terms show in
+// the language chosen, in the list and the detail; a text that is no term shows as sent.
+TEST_F(MailPanel, AMailsTextsThatAreTermsShowInTheLanguageChosen) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese", "English"});
+    const std::pair<const char*, const char*> terms[] = {{"见面礼", "A welcome gift"}, {"请领取附件。", "Take the attachment."}, {"系统", "System"}};
+    for (const auto& [term, english] : terms) {
+        source.SetTerm(term, 0, term);
+        source.SetTerm(term, 1, english);
+    }
+    localization::LocalizationManager::AddSource(std::move(source));
+    ASSERT_TRUE(game.SendMail("me", "见面礼", "请领取附件。", "系统", 30, {{0, "", 5}}));
+    ASSERT_TRUE(game.SendMail("me", "限时<b>折扣</b>", "只此一天", "巡夜社", 30, {}));
+    PushMails();
+    const struct {
+        const char* language;
+        std::size_t mail;
+        const char* title;
+        const char* body;
+        const char* sender;
+    } cases[] = {
+        {"English", 0, "A welcome gift", "Take the attachment.", "System"},
+        {"Chinese", 0, "见面礼", "请领取附件。", "系统"},
+        {"English", 1, "限时<b>折扣</b>", "只此一天", "巡夜社"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.title);
+        localization::LocalizationManager::SetCurrentLanguage(c.language);
+        UINotificationUtil::ShowMailNotification();
+        Settle();
+        auto& mail = Panel<MailNotification>(UINotificationUtil::MailNotification);
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::MailNotification);
+        ASSERT_EQ(mail.MailCells().size(), 2u);
+        const auto& mails = UIUtils::Account().data().mailDataList;
+        const auto it = std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m->content.value_or("") == (c.mail == 0 ? "请领取附件。" : "只此一天"); });
+        ASSERT_NE(it, mails.end());
+        const std::size_t at = static_cast<std::size_t>(it - mails.begin());
+        EXPECT_EQ(Shown(*mail.CellWidgets<bind::MailNotification_MailItem>(*mail.MailCells()[at]).miTitle), c.title) << "the list";
+        mail.OnMailItemClick(*it);
+        EXPECT_EQ(Shown(*d.Get("Background/MailArea/MailTitle").GetComponent<engine::Text>()), c.title);
+        EXPECT_EQ(Shown(*d.Get("Background/MailArea/Author").GetComponent<engine::Text>()), c.sender);
+        const std::string body = Shown(*d.Get(c.mail == 0 ? "Background/MailArea/ItemMessage/ItemScroll/ItemText"
+                                                           : "Background/MailArea/TextMessage/TextScroll/TextText").GetComponent<engine::Text>());
+        EXPECT_EQ(body.rfind(c.body, 0), 0u) << body;
+        UINotificationUtil::HideNotification(UINotificationUtil::MailNotification);
+        Settle();
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 TEST_F(MailPanel, RewardLinesTakeTheirTypesFormatAndAnIdWithoutARowIsNamedAndLogged) {

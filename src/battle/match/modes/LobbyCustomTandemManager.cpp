@@ -345,9 +345,11 @@ void LobbyCustomTandemManager::ShowAnnouncement() {
         }
         if (show) {
             const std::string title = Lobby().Translate("公告");
-            Lobby().ShowWarning(title, *note->content, note->isCanClose, !note->isCanClose);
+            // The login tells the server no language: a text that is a term shows in the one chosen.
+            const std::string text = Lobby().Translate(*note->content);
+            Lobby().ShowWarning(title, text, note->isCanClose, !note->isCanClose);
             // One that cannot be closed stays over every screen, as it is meant to.
-            if (note->isCanClose) announcement_ = ShownAnnouncement{title, *note->content, uid, seenBefore};
+            if (note->isCanClose) announcement_ = ShownAnnouncement{title, text, uid, seenBefore};
         }
     }
     Lobby().StartVersionCheck();

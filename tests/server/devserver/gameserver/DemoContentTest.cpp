@@ -1,7 +1,7 @@
 // The demo's content on a game server: what a new account finds at its first login, that a
 // restart on the same database neither repeats it nor makes its friend accounts twice, and that
 // its starting holdings make one weapon and one potion of the shipped recipes, and no more; and that
-// its loudspeaker lines have a text in each of the client's languages.
+// its loudspeaker lines, announcement and mails have a text in each of the client's languages.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -239,23 +239,61 @@ TEST_F(DemoContentTest, ANewAccountSailsTheMaidenShipAndItsArkChangesAreCheckedA
   }
 }
 
+// The client's terms (assets/Languages.asset), read once.
+const nlohmann::json& ClientTerms() {
+  static const nlohmann::json source = [] {
+    std::ifstream in(tree_paths::SourceDir() + "/assets/Languages.asset", std::ios::binary);
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
+  }();
+  return source;
+}
+
+// The text is a term with a text in every language of the client's content, the default
+// language's being the text itself and every other's another.
+void ExpectTermInEveryLanguage(const std::string& text) {
+  SCOPED_TRACE(text);
+  const nlohmann::json& source = ClientTerms();
+  ASSERT_TRUE(source.is_object()) << "no assets/Languages.asset";
+  const size_t languages = source.at("languages").size();
+  ASSERT_GE(languages, 2u);
+  ASSERT_TRUE(source.at("terms").contains(text)) << "no term";
+  const nlohmann::json& texts = source.at("terms").at(text);
+  ASSERT_EQ(texts.size(), languages);
+  EXPECT_EQ(texts[0].get<std::string>(), text) << "the default language's text is the line itself";
+  for (size_t i = 1; i < languages; ++i) EXPECT_NE(texts[i].get<std::string>(), text) << source["languages"][i];
+}
+
 // The client shows a loudspeaker line that is a term in the player's language, which the server
 // does not know: each demo line is a term with a text in every language of the client's content.
 TEST(DemoContentTerms, EveryLoudspeakerLineIsATermInEveryLanguage) {
-  std::ifstream in(tree_paths::SourceDir() + "/assets/Languages.asset", std::ios::binary);
-  ASSERT_TRUE(in) << "no assets/Languages.asset";
-  const nlohmann::json source = nlohmann::json::parse(in);
-  const size_t languages = source.at("languages").size();
-  ASSERT_GE(languages, 2u);
   const DemoContent demo = DefaultDemoContent();
   ASSERT_FALSE(demo.loudspeakerLines.empty());
-  for (const std::string& line : demo.loudspeakerLines) {
-    SCOPED_TRACE(line);
-    ASSERT_TRUE(source.at("terms").contains(line)) << "no term";
-    const nlohmann::json& texts = source.at("terms").at(line);
-    ASSERT_EQ(texts.size(), languages);
-    EXPECT_EQ(texts[0].get<std::string>(), line) << "the default language's text is the line itself";
-    for (size_t i = 1; i < languages; ++i) EXPECT_NE(texts[i].get<std::string>(), line) << source["languages"][i];
+  for (const std::string& line : demo.loudspeakerLines) ExpectTermInEveryLanguage(line);
+}
+
+// The same for the login announcement and every mail a new account can come to hold: the welcome
+// mails and the mails of the demo's redeem codes and of the review code, title, body and sender.
+TEST_F(DemoContentTest, TheAnnouncementAndEveryMailOfANewAccountAreTermsInEveryLanguage) {
+  const DemoContent demo = DefaultDemoContent();
+  ExpectTermInEveryLanguage(demo.announcement);
+  test::Client& c = LoggedInGuest("hunter");
+  const std::string uid = c.peer.AuthValues.UserId;
+  std::vector<std::string> codes = {game->settings().reviewRewardCode};
+  for (const DemoRedeemCode& code : demo.redeemCodes) codes.push_back(code.code);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    net::C2S_Exchange m;
+    m.uid = uid;
+    m.ExchangeCode = codes[i];
+    Send(c, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_Exchange>(c).size() == i + 1; })) << codes[i];
+    EXPECT_EQ(Last<net::S2C_Exchange>(c)->rtCode, 2001) << codes[i];
+  }
+  const std::vector<Mail> mails = game->store().Mails(uid, 100);
+  ASSERT_EQ(mails.size(), demo.welcomeMails.size() + codes.size());
+  for (const Mail& mail : mails) {
+    ExpectTermInEveryLanguage(mail.title);
+    ExpectTermInEveryLanguage(mail.content);
+    ExpectTermInEveryLanguage(mail.sender);
   }
 }
 
