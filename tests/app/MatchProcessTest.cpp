@@ -1210,6 +1210,42 @@ TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown)
 #endif
 }
 
+// A skill holder laid at each hero's feet (each player's console lays one) is picked up: the
+// client's hand takes it on the bot's press and the hero's skills are the holder's from then on,
+// never swapped back (a second press would take up the one left lying), alike on both peers.
+TEST_F(MatchProcess, ASkillHolderLaidAtEachHerosFeetIsPickedUpAlikeOnBothPeers) {
+#if !GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 300 --print-every 10 --developer-rooms --console-both 60:1:Rage_Holder --levels Demo_PK"), 0)
+        << Script();
+    // Each hero's first skill row at every print ("TICK PLAYER ROW"), and the rows it went
+    // through.
+    std::vector<std::vector<std::string>> prints;
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const std::string stem : {"alice", "bob"}) {
+        std::vector<std::string> lines;
+        for (const auto& l : Lines(Read(out / (stem + ".out")))) {
+            const std::vector<std::string> w = Words(l, "skills ");
+            const auto skills = std::find(w.begin(), w.end(), "skills");
+            if (w.size() < 4 || w[1] != "player" || w[3] != "speed" || skills == w.end() || skills + 1 == w.end()) continue;
+            const std::string& uses = *(skills + 1);
+            const std::string row = uses.substr(0, uses.find(':'));
+            lines.push_back(w[0] + " " + w[2] + " " + row);
+            if (stem == "alice" && (rows[w[2]].empty() || rows[w[2]].back() != row)) rows[w[2]].push_back(row);
+        }
+        prints.push_back(lines);
+    }
+    EXPECT_EQ(prints[0], prints[1]);
+    ASSERT_GE(prints[0].size(), 2u) << Read(out / "alice.out");
+    EXPECT_EQ(prints[0][0], "0 1 Knight_Dash");
+    EXPECT_EQ(prints[0][1], "0 2 Knight_Dash");
+    const std::vector<std::string> once{"Knight_Dash", "Rage_Attack"};
+    EXPECT_EQ(rows, (std::map<std::string, std::vector<std::string>>{{"1", once}, {"2", once}})) << Read(out / "alice.out");
+    ExpectNoUnfilledHook();
+#endif
+}
+
 // "TICK VALUE" of each skills-summary line "skills TICK FIRST SECOND VALUE" of a client's output.
 std::vector<std::string> SummaryOf(const std::string& output, const std::string& first, const std::string& second) {
     std::vector<std::string> found;
@@ -1224,7 +1260,7 @@ std::vector<std::string> SummaryOf(const std::string& output, const std::string&
 // area bullet over its drinker: the circle follows the drinker and buffs whoever of its target
 // kinds stands in it, here the drinker itself, once each, alike on both peers at every print.
 TEST_F(MatchProcess, AnAreaBulletBuffsTheHeroStandingInItAlikeOnBothPeers) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console-both 60:6:Bottle_Field --levels Demo_Bare"), 0)
@@ -1243,7 +1279,7 @@ TEST_F(MatchProcess, AnAreaBulletBuffsTheHeroStandingInItAlikeOnBothPeers) {
 // its feet whose skill is a target stab striking pick-ups: the weapon (rarity 3) turns into the
 // drop "GoldFall_TransOrange" credited to the striker, alike on both peers at every print.
 TEST_F(MatchProcess, AGroundStabTurnsAWeaponLyingInItsSquareIntoGoldAlikeOnBothPeers) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console 60:0:Boss_Scepter "
