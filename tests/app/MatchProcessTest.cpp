@@ -31,6 +31,7 @@
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "core/DevBuild.h"
 #include "common/TreePaths.h"
@@ -1152,26 +1153,71 @@ TEST_F(MatchProcess, TheSnowFloorsMerchantOffersHisGoodsInTheSnowThemedSelectPop
 
 // Each hero picks up a card (each player's console lays one at its feet) and the gold of the
 // level's drops: the run's task counters hear the equipment's events and the settlement carries
-// their counts, so the pick-up-card and gold achievements move on the game server. (The server
-// lets a run add no more than one goal in three minutes of play: a task of goal 10 needs 18 s of
-// it for a count of 1, the run's 1200 ticks are 24 s.)
+// their counts, so the pick-up-card and gold achievements move on the game server. In a second
+// run the accounts wear one card, Ice_Card1, on their page (the devserver's --deck-worn): a hero
+// that picks up one of the first level's big souls activates it, and with a picked-up Fire_Card1
+// it makes the fire-and-ice combo; those two daily tasks move for the master's account. They are
+// counted on the acting player's own peer only, and at the level change every peer goes on from
+// the master's counts: what the other player activated in the first level is lost. (The server
+// lets a run add no more than one goal in three minutes of play, by the relay's ticks: a task of
+// goal 10 needs 18 s of it for a count of 1, one of goal 5 36 s; the runs' 1200 ticks are 24 s,
+// the second's 2200 ticks 44 s less the levels' warm-up.)
 TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
 #if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
-    ASSERT_EQ(Match("--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1"), 0)
-        << Script();
-    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
-    for (const std::string stem : {"alice", "bob"}) {
-        const std::string output = Read(out / (stem + ".out"));
-        const std::vector<std::string> settled = Words(output, "settled ");
-        ASSERT_EQ(settled.size(), 2u) << output;
-        std::map<int, int> achievements;
-        for (const gameserver::TaskProgress& t : store.Tasks(settled[1], 1, -1)) achievements[t.taskId] = t.num;
-        EXPECT_EQ(achievements[40000], 1) << stem << ": the pick-up-card achievement";
-        EXPECT_EQ(achievements[40002], 1) << stem << ": the gold achievement";
+    constexpr int kDaily = 0, kAchievement = 1;
+    constexpr int kPickUpCardAchievement = 40000, kGoldAchievement = 40002;
+    constexpr int kPickUpCardDaily = 20002, kActivateCardDaily = 20010, kCardComboDaily = 20012;
+    struct Row {
+        int kind, task, num;
+    };
+    struct Run {
+        const char* what;
+        std::string args;
+        std::vector<Row> master, other;  // the rows of the master's account and of the other's
+    };
+    const Run runs[] = {
+        {"cards and gold picked up",
+         "--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1",
+         {{kAchievement, kPickUpCardAchievement, 1}, {kAchievement, kGoldAchievement, 1}},
+         {{kAchievement, kPickUpCardAchievement, 1}, {kAchievement, kGoldAchievement, 1}}},
+        {"a worn card activated and a combo made",
+         "--ticks 2200 --print-every 200 --developer-rooms --console-both 100:2:Fire_Card1 --deck-worn Ice_Card1 "
+         "--levels Grass_Level_1",
+         {{kDaily, kPickUpCardDaily, 1}, {kDaily, kActivateCardDaily, 1}, {kDaily, kCardComboDaily, 1}},
+         {{kDaily, kActivateCardDaily, 0}}},
+    };
+    // Each run in a folder of its own, kept when a check fails.
+    const fs::path base = out;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        out = base / std::to_string(&run - runs);
+        fs::create_directories(out);
+        ASSERT_EQ(Match(run.args), 0) << Script();
+        gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+        // The master is the room's first actor.
+        std::map<int, std::string> byActor;
+        for (const std::string stem : {"alice", "bob"}) byActor[std::stoi("0" + ActorOf(Read(out / (stem + ".out"))))] = stem;
+        ASSERT_EQ(byActor.size(), 2u);
+        ASSERT_EQ(byActor.begin()->first, 1);
+        for (const auto& [actor, stem] : byActor) {
+            const std::string output = Read(out / (stem + ".out"));
+            const std::vector<std::string> settled = Words(output, "settled ");
+            ASSERT_EQ(settled.size(), 2u) << output;
+            std::map<std::pair<int, int>, int> rows;
+            for (const int kind : {kDaily, kAchievement}) {
+                for (const gameserver::TaskProgress& t : store.Tasks(settled[1], kind, gameserver::PlayerDay())) rows[{kind, t.taskId}] = t.num;
+            }
+            const bool master = actor == 1;
+            for (const Row& want : master ? run.master : run.other) {
+                EXPECT_EQ(rows[std::make_pair(want.kind, want.task)], want.num) << stem << (master ? " (the master)" : "") << ": task " << want.task << "\n"
+                                                                  << output;
+            }
+        }
+        ExpectNoUnfilledHook();
     }
-    ExpectNoUnfilledHook();
+    out = base;
 #endif
 }
 
