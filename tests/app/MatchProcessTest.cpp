@@ -1155,13 +1155,15 @@ TEST_F(MatchProcess, TheSnowFloorsMerchantOffersHisGoodsInTheSnowThemedSelectPop
 // level's drops: the run's task counters hear the equipment's events and the settlement carries
 // their counts, so the pick-up-card and gold achievements move on the game server. In a second
 // run the accounts wear one card, Ice_Card1, on their page (the devserver's --deck-worn): a hero
-// that picks up one of the first level's big souls activates it, and with a picked-up Fire_Card1
-// it makes the fire-and-ice combo; those two daily tasks move for the master's account. They are
+// that picks up one of the level's big souls activates it, and with a Fire_Card1 picked up (the
+// master's hand, first to look, takes the two laid at the heroes' feet at the start) the master
+// makes the fire-and-ice combo; those daily tasks move on the game server. Activations are
 // counted on the acting player's own peer only, and at the level change every peer goes on from
-// the master's counts: what the other player activated in the first level is lost. (The server
-// lets a run add no more than one goal in three minutes of play, by the relay's ticks: a task of
-// goal 10 needs 18 s of it for a count of 1, one of goal 5 36 s; the runs' 1200 ticks are 24 s,
-// the second's 2200 ticks 44 s less the levels' warm-up.)
+// the master's counts: what the other player activated before it is lost, and its page's card,
+// carried on, is given again in the next level with no activation. (The server lets a run add no
+// more than one goal in three minutes of play, by the relay's ticks: a task of goal 10 needs 18 s
+// of it for a count of 1, one of goal 5 36 s; the first run's 1200 ticks are 24 s, the second's
+// 2200 ticks 44 s less the levels' warm-up.)
 TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
 #if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
@@ -1176,6 +1178,7 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
         const char* what;
         std::string args;
         std::vector<Row> master, other;  // the rows of the master's account and of the other's
+        bool activations = false;         // the activation task's row as the peers kept the count
     };
     const Run runs[] = {
         {"cards and gold picked up",
@@ -1185,8 +1188,20 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
         {"a worn card activated and a combo made",
          "--ticks 2200 --print-every 200 --developer-rooms --console-both 100:2:Fire_Card1 --deck-worn Ice_Card1 "
          "--levels Grass_Level_1",
-         {{kDaily, kPickUpCardDaily, 1}, {kDaily, kActivateCardDaily, 1}, {kDaily, kCardComboDaily, 1}},
-         {{kDaily, kActivateCardDaily, 0}}},
+         {{kDaily, kPickUpCardDaily, 1}, {kDaily, kCardComboDaily, 1}},
+         {},
+         true},
+    };
+    // Whether a player was given a card of its page in each level of a client's run ("card TICK
+    // player N given ID"; a level ends at its "level NAME passed" line).
+    const auto givenByLevel = [](const std::string& output, const std::string& player) {
+        std::vector<bool> given{false};
+        for (const auto& l : Lines(output)) {
+            if (l.rfind("level ", 0) == 0 && l.find(" passed ") != std::string::npos) given.push_back(false);
+            const std::vector<std::string> w = Words(l, "card ");
+            if (w.size() == 5 && w[1] == "player" && w[2] == player && w[3] == "given") given.back() = true;
+        }
+        return given;
     };
     // Each run in a folder of its own, kept when a check fails.
     const fs::path base = out;
@@ -1210,7 +1225,18 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
                 for (const gameserver::TaskProgress& t : store.Tasks(settled[1], kind, gameserver::PlayerDay())) rows[{kind, t.taskId}] = t.num;
             }
             const bool master = actor == 1;
-            for (const Row& want : master ? run.master : run.other) {
+            std::vector<Row> wanted = master ? run.master : run.other;
+            if (run.activations) {
+                // The master's count goes on over the levels; the other's is what it activated in
+                // the last level, which a card given in a level before leaves at none.
+                const std::vector<bool> given = givenByLevel(output, std::to_string(actor));
+                const bool before = std::find(given.begin(), given.end() - 1, true) != given.end() - 1;
+                if (master) {
+                    ASSERT_TRUE(before || given.back()) << "the master's hero activated no card:\n" << output;
+                }
+                wanted.push_back({kDaily, kActivateCardDaily, master ? 1 : (!before && given.back() ? 1 : 0)});
+            }
+            for (const Row& want : wanted) {
                 EXPECT_EQ(rows[std::make_pair(want.kind, want.task)], want.num) << stem << (master ? " (the master)" : "") << ": task " << want.task << "\n"
                                                                   << output;
             }
