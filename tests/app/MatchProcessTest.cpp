@@ -31,6 +31,7 @@
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PetRecords.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "core/DevBuild.h"
 #include "common/TreePaths.h"
@@ -1152,26 +1153,97 @@ TEST_F(MatchProcess, TheSnowFloorsMerchantOffersHisGoodsInTheSnowThemedSelectPop
 
 // Each hero picks up a card (each player's console lays one at its feet) and the gold of the
 // level's drops: the run's task counters hear the equipment's events and the settlement carries
-// their counts, so the pick-up-card and gold achievements move on the game server. (The server
-// lets a run add no more than one goal in three minutes of play: a task of goal 10 needs 18 s of
-// it for a count of 1, the run's 1200 ticks are 24 s.)
+// their counts, so the pick-up-card and gold achievements move on the game server. In a second
+// run the accounts wear one card, Ice_Card1, on their page (the devserver's --deck-worn): a hero
+// that picks up one of the level's big souls activates it, and with a Fire_Card1 picked up (the
+// master's hand, first to look, takes the two laid at the heroes' feet at the start) the master
+// makes the fire-and-ice combo; those daily tasks move on the game server. Activations are
+// counted on the acting player's own peer only, and at the level change every peer goes on from
+// the master's counts: what the other player activated before it is lost, and its page's card,
+// carried on, is given again in the next level with no activation. (The server lets a run add no
+// more than one goal in three minutes of play, by the relay's ticks: a task of goal 10 needs 18 s
+// of it for a count of 1, one of goal 5 36 s; the first run's 1200 ticks are 24 s, the second's
+// 2200 ticks 44 s less the levels' warm-up.)
 TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
 #if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
-    ASSERT_EQ(Match("--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1"), 0)
-        << Script();
-    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
-    for (const std::string stem : {"alice", "bob"}) {
-        const std::string output = Read(out / (stem + ".out"));
-        const std::vector<std::string> settled = Words(output, "settled ");
-        ASSERT_EQ(settled.size(), 2u) << output;
-        std::map<int, int> achievements;
-        for (const gameserver::TaskProgress& t : store.Tasks(settled[1], 1, -1)) achievements[t.taskId] = t.num;
-        EXPECT_EQ(achievements[40000], 1) << stem << ": the pick-up-card achievement";
-        EXPECT_EQ(achievements[40002], 1) << stem << ": the gold achievement";
+    constexpr int kDaily = 0, kAchievement = 1;
+    constexpr int kPickUpCardAchievement = 40000, kGoldAchievement = 40002;
+    constexpr int kPickUpCardDaily = 20002, kActivateCardDaily = 20010, kCardComboDaily = 20012;
+    struct Row {
+        int kind, task, num;
+    };
+    struct Run {
+        const char* what;
+        std::string args;
+        std::vector<Row> master, other;  // the rows of the master's account and of the other's
+        bool activations = false;         // the activation task's row as the peers kept the count
+    };
+    const Run runs[] = {
+        {"cards and gold picked up",
+         "--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1",
+         {{kAchievement, kPickUpCardAchievement, 1}, {kAchievement, kGoldAchievement, 1}},
+         {{kAchievement, kPickUpCardAchievement, 1}, {kAchievement, kGoldAchievement, 1}}},
+        {"a worn card activated and a combo made",
+         "--ticks 2200 --print-every 200 --developer-rooms --console-both 100:2:Fire_Card1 --deck-worn Ice_Card1 "
+         "--levels Grass_Level_1",
+         {{kDaily, kPickUpCardDaily, 1}, {kDaily, kCardComboDaily, 1}},
+         {},
+         true},
+    };
+    // Whether a player was given a card of its page in each level of a client's run ("card TICK
+    // player N given ID"; a level ends at its "level NAME passed" line).
+    const auto givenByLevel = [](const std::string& output, const std::string& player) {
+        std::vector<bool> given{false};
+        for (const auto& l : Lines(output)) {
+            if (l.rfind("level ", 0) == 0 && l.find(" passed ") != std::string::npos) given.push_back(false);
+            const std::vector<std::string> w = Words(l, "card ");
+            if (w.size() == 5 && w[1] == "player" && w[2] == player && w[3] == "given") given.back() = true;
+        }
+        return given;
+    };
+    // Each run in a folder of its own, kept when a check fails.
+    const fs::path base = out;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        out = base / std::to_string(&run - runs);
+        fs::create_directories(out);
+        ASSERT_EQ(Match(run.args), 0) << Script();
+        gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+        // The master is the room's first actor.
+        std::map<int, std::string> byActor;
+        for (const std::string stem : {"alice", "bob"}) byActor[std::stoi("0" + ActorOf(Read(out / (stem + ".out"))))] = stem;
+        ASSERT_EQ(byActor.size(), 2u);
+        ASSERT_EQ(byActor.begin()->first, 1);
+        for (const auto& [actor, stem] : byActor) {
+            const std::string output = Read(out / (stem + ".out"));
+            const std::vector<std::string> settled = Words(output, "settled ");
+            ASSERT_EQ(settled.size(), 2u) << output;
+            std::map<std::pair<int, int>, int> rows;
+            for (const int kind : {kDaily, kAchievement}) {
+                for (const gameserver::TaskProgress& t : store.Tasks(settled[1], kind, gameserver::PlayerDay())) rows[{kind, t.taskId}] = t.num;
+            }
+            const bool master = actor == 1;
+            std::vector<Row> wanted = master ? run.master : run.other;
+            if (run.activations) {
+                // The master's count goes on over the levels; the other's is what it activated in
+                // the last level, which a card given in a level before leaves at none.
+                const std::vector<bool> given = givenByLevel(output, std::to_string(actor));
+                const bool before = std::find(given.begin(), given.end() - 1, true) != given.end() - 1;
+                if (master) {
+                    ASSERT_TRUE(before || given.back()) << "the master's hero activated no card:\n" << output;
+                }
+                wanted.push_back({kDaily, kActivateCardDaily, master ? 1 : (!before && given.back() ? 1 : 0)});
+            }
+            for (const Row& want : wanted) {
+                EXPECT_EQ(rows[std::make_pair(want.kind, want.task)], want.num) << stem << (master ? " (the master)" : "") << ": task " << want.task << "\n"
+                                                                  << output;
+            }
+        }
+        ExpectNoUnfilledHook();
     }
-    ExpectNoUnfilledHook();
+    out = base;
 #endif
 }
 
@@ -1210,6 +1282,42 @@ TEST_F(MatchProcess, APkSceneCountsItsDeathsByThePkRulesWithoutAReviveCountDown)
 #endif
 }
 
+// A skill holder laid at each hero's feet (each player's console lays one) is picked up: the
+// client's hand takes it on the bot's press and the hero's skills are the holder's from then on,
+// never swapped back (a second press would take up the one left lying), alike on both peers.
+TEST_F(MatchProcess, ASkillHolderLaidAtEachHerosFeetIsPickedUpAlikeOnBothPeers) {
+#if !GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 300 --print-every 10 --developer-rooms --console-both 60:1:Rage_Holder --levels Demo_PK"), 0)
+        << Script();
+    // Each hero's first skill row at every print ("TICK PLAYER ROW"), and the rows it went
+    // through.
+    std::vector<std::vector<std::string>> prints;
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const std::string stem : {"alice", "bob"}) {
+        std::vector<std::string> lines;
+        for (const auto& l : Lines(Read(out / (stem + ".out")))) {
+            const std::vector<std::string> w = Words(l, "skills ");
+            const auto skills = std::find(w.begin(), w.end(), "skills");
+            if (w.size() < 4 || w[1] != "player" || w[3] != "speed" || skills == w.end() || skills + 1 == w.end()) continue;
+            const std::string& uses = *(skills + 1);
+            const std::string row = uses.substr(0, uses.find(':'));
+            lines.push_back(w[0] + " " + w[2] + " " + row);
+            if (stem == "alice" && (rows[w[2]].empty() || rows[w[2]].back() != row)) rows[w[2]].push_back(row);
+        }
+        prints.push_back(lines);
+    }
+    EXPECT_EQ(prints[0], prints[1]);
+    ASSERT_GE(prints[0].size(), 2u) << Read(out / "alice.out");
+    EXPECT_EQ(prints[0][0], "0 1 Knight_Dash");
+    EXPECT_EQ(prints[0][1], "0 2 Knight_Dash");
+    const std::vector<std::string> once{"Knight_Dash", "Rage_Attack"};
+    EXPECT_EQ(rows, (std::map<std::string, std::vector<std::string>>{{"1", once}, {"2", once}})) << Read(out / "alice.out");
+    ExpectNoUnfilledHook();
+#endif
+}
+
 // "TICK VALUE" of each skills-summary line "skills TICK FIRST SECOND VALUE" of a client's output.
 std::vector<std::string> SummaryOf(const std::string& output, const std::string& first, const std::string& second) {
     std::vector<std::string> found;
@@ -1224,7 +1332,7 @@ std::vector<std::string> SummaryOf(const std::string& output, const std::string&
 // area bullet over its drinker: the circle follows the drinker and buffs whoever of its target
 // kinds stands in it, here the drinker itself, once each, alike on both peers at every print.
 TEST_F(MatchProcess, AnAreaBulletBuffsTheHeroStandingInItAlikeOnBothPeers) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console-both 60:6:Bottle_Field --levels Demo_Bare"), 0)
@@ -1243,7 +1351,7 @@ TEST_F(MatchProcess, AnAreaBulletBuffsTheHeroStandingInItAlikeOnBothPeers) {
 // its feet whose skill is a target stab striking pick-ups: the weapon (rarity 3) turns into the
 // drop "GoldFall_TransOrange" credited to the striker, alike on both peers at every print.
 TEST_F(MatchProcess, AGroundStabTurnsAWeaponLyingInItsSquareIntoGoldAlikeOnBothPeers) {
-#ifndef GAME_DEV_BUILD
+#if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
     ASSERT_EQ(Match("--ticks 400 --print-every 100 --developer-rooms --console 60:0:Boss_Scepter "

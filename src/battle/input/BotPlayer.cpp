@@ -250,7 +250,12 @@ bool BotPlayer::TakeSkillHolder(PlayerInputRecord& r, const BotSight& sight) {
     const auto held = [this](const std::string& id) {
         return std::find(heldSkillHolders_.begin(), heldSkillHolders_.end(), id) != heldSkillHolders_.end();
     };
-    if (!sight.skillHolder.empty() && !held(sight.skillHolder)) heldSkillHolders_.push_back(sight.skillHolder);
+    // A press is answered by the hand holding a new one; then the next may be pressed at once.
+    if (!sight.skillHolder.empty() && !held(sight.skillHolder)) {
+        heldSkillHolders_.push_back(sight.skillHolder);
+        skillHolderWait_ = 0;
+    }
+    if (skillHolderWait_ > 0) --skillHolderWait_;
     // Presses between the hand's checks of what lies in reach go unanswered: a few more tries.
     constexpr int kPresses = 10;
     // The nearest one it never held: taking it leaves the one it holds in its place, which it
@@ -265,8 +270,18 @@ bool BotPlayer::TakeSkillHolder(PlayerInputRecord& r, const BotSight& sight) {
     if (!nearest) return false;
     int& presses = skillHolderPresses_[nearest->second];
     if (Within(sight.position, nearest->first, reach_.pickUp)) {
-        Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
-        if (pickUpDown_) ++presses;
+        // Unlike a card, a skill holder is swapped, not taken: a second press still on its way
+        // when the first one is answered takes back the one left lying at the hero's feet. So
+        // the next press only once the last one went unanswered for the wait.
+        if (skillHolderWait_ == 0) {
+            Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+            if (pickUpDown_) {
+                ++presses;
+                skillHolderWait_ = reach_.skillHolderAnswerSights;
+            }
+        } else {
+            pickUpDown_ = false;
+        }
     } else {
         pickUpDown_ = false;
         if (Stalled(sight, nearest->first)) presses = kPresses;

@@ -153,6 +153,9 @@ public:
         int rescuePressSights = 25;
         int rescueSights = 750;
         int rescueLeaveSights = 750;
+        // Sights after a press at a skill holder before the bot presses there again, unless the
+        // hand answered first (the press reaches the simulation some ticks after the sight).
+        int skillHolderAnswerSights = 50;
     };
 
     // What the bot says when it gives a behaviour up (the run prints it); without one, the log's
@@ -221,6 +224,7 @@ private:
     // The skill holders it held, and its presses at each one it did not.
     std::vector<std::string> heldSkillHolders_;
     std::map<std::string, int> skillHolderPresses_;
+    int skillHolderWait_ = 0;  // sights left before the next press at a skill holder
     // The item or gate being walked to, the closest the bot came and the sights since.
     std::optional<sim::TDVector2> chasing_;
     sim::FP closest_;

@@ -114,28 +114,35 @@ TEST(BotPlayer, AnItemTheHandDoesNotTakeIsLeftAfterItsTriesAndTheBotGoesOn) {
 }
 
 // A skill holder it never held is gone for and taken once: the swap leaves the one it held in
-// its place, which it leaves lying; one it never held but does not get is pressed at a few
-// times, then left.
+// its place, which it leaves lying. A press reaches the hand some ticks after its sight and a
+// second one would swap back, so the bot presses again only when the hand did not answer within
+// the wait: one it never held but does not get is pressed at ten times that far apart, then left.
 TEST(BotPlayer, ASkillHolderItNeverHeldIsTakenAndTheOneItHeldIsLeftLying) {
-    BotPlayer bot;
+    BotPlayer::Reach reach;
+    reach.skillHolderAnswerSights = 5;
+    BotPlayer bot(reach);
     BotSight s = At(V(0, 0));
     s.skillHolder = "Knight_Holder";
     s.skillHolders = {{V(9, 0), "Sword_Holder"}, {V(0, 0), "Rage_Holder"}};
-    std::vector<int> presses;
-    for (int tick = 0; tick < 2; ++tick) presses.push_back(bot.Decide(s).buttonState[B7]);
-    EXPECT_EQ(presses, (std::vector<int>{2, 1}));
-    // Taken: the old one lies where the new one lay; the bot heads for the other.
+    std::vector<int> downAt;
+    for (int sight = 0; sight < 12; ++sight) {
+        if (bot.Decide(s).buttonState[B7] == 2) downAt.push_back(sight);
+    }
+    EXPECT_EQ(downAt, (std::vector<int>{0, 5, 10}));
+    // Taken: the old one lies where the new one lay; the bot heads for the other at once.
     s.skillHolder = "Rage_Holder";
     s.skillHolders = {{V(9, 0), "Sword_Holder"}, {V(0, 0), "Knight_Holder"}};
     const PlayerInputRecord walk = bot.Decide(s);
     EXPECT_EQ(walk.buttonState[B7], 1);
     EXPECT_GT(walk.move.x, FP::Zero);
     EXPECT_EQ(walk.move.y, FP::Zero);
-    // Never held, not taken: ten presses, then it lies.
+    // Never held, not taken: ten presses a wait apart, the first at once, then it lies.
     s.position = V(9, 0);
-    int down = 0;
-    for (int tick = 0; tick < 30; ++tick) down += bot.Decide(s).buttonState[B7] == 2 ? 1 : 0;
-    EXPECT_EQ(down, 10);
+    downAt.clear();
+    for (int sight = 0; sight < 80; ++sight) {
+        if (bot.Decide(s).buttonState[B7] == 2) downAt.push_back(sight);
+    }
+    EXPECT_EQ(downAt, (std::vector<int>{0, 5, 10, 15, 20, 25, 30, 35, 40, 45}));
 }
 
 // A heal potion lying in the level: the bot goes for it when its health is at or below the low
