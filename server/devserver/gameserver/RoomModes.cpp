@@ -1,6 +1,8 @@
 // The modes a room may be made for: the lobby's choices, each behind the unlock the lobby shows
-// it behind, with the configuration its rooms carry. A client writes a room's mode as it likes;
-// the room server asks here before it makes the room.
+// it behind, with the configuration its rooms carry; and the adventure kingdoms' maps, each behind
+// the unlock the map chooser shows it behind. A client writes a room's mode and scene as it
+// likes; the room server asks here before it makes the room, moves it or lets a joiner in, and
+// the matchmaking before it matches a waiting room.
 
 #include <iterator>
 #include <optional>
