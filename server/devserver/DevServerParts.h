@@ -130,6 +130,9 @@ struct DevServer::ServerRoom {
   // The mode its members may play: what it was made for, or a checked write moved it to. A
   // scene naming its own difficulty leaves it.
   GameServerHook::RoomMode mode;
+  // The scenes behind an unlock of their own that a checked write (or the room's making) brought
+  // it to: coming back to one is the run's own scene change.
+  std::set<std::string> enteredScenes;
   int64_t lastPlayedMs = 0;    // a player's last join, property change or event
   InputRelay relay;
   int64_t scheduledTickMs = -1;  // the due time of its entry on the tick schedule

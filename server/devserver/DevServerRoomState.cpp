@@ -165,16 +165,24 @@ bool SameRoomMode(const GameServerHook::RoomMode& a, const GameServerHook::RoomM
   return a.gameType == b.gameType && a.difficulty == b.difficulty && a.gameConfig == b.gameConfig;
 }
 
+// The scene a write or a new room's properties name; none without one.
+const std::string* SceneOf(const Hashtable& props) {
+  const Value* v = props.Find(std::string("sceneName"));
+  return v ? v->As<std::string>() : nullptr;
+}
+
 // A scene change that names its own difficulty: the write moves the room to a scene (not a
 // waiting room) whose name gives the written game type and difficulty by the clients' rule for a
-// scene set by name, the game type the room already plays. The difficulty is then the scene's (the adventure's nightmare maps, a difficult
-// sky battle, the training ground's first level), not a lobby choice to check.
+// scene set by name, the game type the room already plays. The difficulty is then the scene's (a
+// difficult sky battle, the training ground's first level), not a lobby choice to check. The
+// adventure's difficult scenes are its kingdoms' nightmare maps (`kingdomScene`), whose own
+// unlocks are asked instead; another difficult scene of it would make it the training ground.
 bool NamesItsOwnDifficulty(const Hashtable& write, const GameServerHook::RoomMode& before,
-                           const GameServerHook::RoomMode& after) {
+                           const GameServerHook::RoomMode& after, bool kingdomScene) {
   if (write.Contains(std::string("GameConfig")) || after.gameType != before.gameType) return false;
-  const Value* v = write.Find(std::string("sceneName"));
-  const std::string* scene = v ? v->As<std::string>() : nullptr;
+  const std::string* scene = SceneOf(write);
   if (!scene || scene->rfind("Room", 0) == 0) return false;
+  if (after.gameType == 0 && after.difficulty != 0 && !kingdomScene) return false;
   const auto has = [&](const char* part) { return scene->find(part) != std::string::npos; };
   const int type = has("ActivitySpecial") ? 6 : has("DeepDark") ? 5 : has("DreamDramaMap") ? 4 : has("SkyBattleMap") ? 3
                    : has("Tower")         ? 1
@@ -190,7 +198,14 @@ std::string DevServer::RoomModeRefusal(const std::string& uid, const Hashtable& 
   const std::optional<GameServerHook::RoomMode> mode = RoomModeOf(props, base, why);
   if (!mode) return why;
   why = hook_.RoomModeRefusal(uid, *mode);
-  return why.empty() ? why : DescribeRoomMode(*mode) + ": " + why;
+  if (!why.empty()) return DescribeRoomMode(*mode) + ": " + why;
+  // A room made on a scene behind an unlock of its own enters it at once.
+  if (const std::string* scene = SceneOf(props)) {
+    if (std::optional<std::string> locked = hook_.SceneRefusal(uid, *scene); locked && !locked->empty()) {
+      return "scene '" + *scene + "': " + *locked;
+    }
+  }
+  return {};
 }
 
 // ----- rooms
@@ -310,6 +325,9 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
       const Hashtable none;
       const Hashtable* props = p.GetTable(P::RoomProperties);
       r->mode = RoomModeOf(props ? *props : none, {}, ignored).value_or(GameServerHook::RoomMode{});
+      if (const std::string* scene = props ? SceneOf(*props) : nullptr; scene && hook_.SceneRefusal(c.uid, *scene)) {
+        r->enteredScenes.insert(*scene);
+      }
     }
     if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
       for (const auto& [k, v] : *props) {
@@ -610,6 +628,7 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
 
   // Who may write what.
   std::optional<GameServerHook::RoomMode> movedMode;  // a checked write's new mode of the room
+  std::optional<std::string> enteredScene;            // a checked scene the write brings it to
   if (target == 0) {
     for (const auto& [k, v] : *props) {
       if (const uint8_t* b = k.As<uint8_t>()) {
@@ -648,6 +667,24 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         return;
       }
     }
+    // A scene behind an unlock of its own (an adventure kingdom's map, normal or nightmare) is
+    // entered with the writer's unlock, the first time: the run's later returns to a scene the
+    // room entered are written by whichever member moves the room on.
+    bool kingdomScene = false;
+    if (const std::string* scene = SceneOf(*props)) {
+      if (std::optional<std::string> why = hook_.SceneRefusal(c.uid, *scene)) {
+        kingdomScene = true;
+        if (!r->enteredScenes.contains(*scene)) {
+          if (!why->empty()) {
+            why = "scene '" + *scene + "': " + *why;
+            Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": room scene refused: " + *why);
+            Respond(c, Op::SetProperties, kRoomModeRefused, "the room's scene may not be written: " + *why);
+            return;
+          }
+          enteredScene = *scene;
+        }
+      }
+    }
     // A write that changes the room's mode is checked as a new room's would be, with the mode
     // the room then names: no client writes the configuration after making the room, and a run's
     // scene changes write the mode they stay in. Only a scene naming its own difficulty within
@@ -657,7 +694,7 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       std::string why, ignored;
       const GameServerHook::RoomMode current = RoomModeOf(r->props, {}, ignored).value_or(GameServerHook::RoomMode{});
       const std::optional<GameServerHook::RoomMode> next = RoomModeOf(*props, current, why);
-      if (next && !SameRoomMode(*next, current) && !NamesItsOwnDifficulty(*props, current, *next)) {
+      if (next && !SameRoomMode(*next, current) && !NamesItsOwnDifficulty(*props, current, *next, kingdomScene)) {
         why = hook_.RoomModeRefusal(c.uid, *next);
         if (!why.empty()) why = DescribeRoomMode(*next) + ": " + why;
         movedMode = next;
@@ -729,6 +766,7 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
 
   if (target == 0) {
     if (movedMode) r->mode = *movedMode;
+    if (enteredScene) r->enteredScenes.insert(*enteredScene);
     for (const auto& [k, v] : *props) {
       if (v.IsNull()) {
         r->props.Remove(k);

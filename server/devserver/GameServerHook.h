@@ -170,6 +170,13 @@ class GameServerHook {
     (void)uid, (void)mode;
     return {};
   }
+  // Why the account may not bring a room to this scene: a scene behind an unlock of its own (an
+  // adventure kingdom's map, normal or nightmare) that the account has not unlocked. Empty when
+  // it holds the unlock; none when the scene has no unlock of its own.
+  virtual std::optional<std::string> SceneRefusal(const std::string& uid, const std::string& scene) {
+    (void)uid, (void)scene;
+    return std::nullopt;
+  }
   // The login has been gone for a while: whatever the hook keeps in memory for it goes (its
   // session secret, here). Accounts kept in a database stay.
   virtual void ForgetLogin(const std::string& uid) { sessionSecrets_.erase(uid); }

@@ -197,6 +197,8 @@ class GameServer : public devserver::GameServerHook {
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
   // The modes the lobby offers, each at the unlock the lobby shows it behind.
   std::string RoomModeRefusal(const std::string& uid, const RoomMode& mode) override;
+  // The kingdoms of the adventure map, each map at the unlock the map chooser shows it behind.
+  std::optional<std::string> SceneRefusal(const std::string& uid, const std::string& scene) override;
   // Whether the account holds the unlock item: from its hunter rank's rows or earned outside them.
   bool HoldsUnlock(const std::string& uid, int item);
   bool CheckSessionSecret(const std::string& uid, const std::string& secret) override;

@@ -289,6 +289,23 @@ void Match(HandlerContext& c, net::C2S_Match& m) {
     }
   }
   if (std::find(w.users.begin(), w.users.end(), c.uid) == w.users.end()) w.users.insert(w.users.begin(), c.uid);
+  // The type names the mode the matched room plays: one every member may play, as a room's
+  // maker and joiners are held to theirs. A refused request ends the room's waiting, and its
+  // master hears it as a cancel (which stops its requests).
+  const devserver::GameServerHook::RoomMode mode{m.matchType % 100, m.matchType / 100, {}};
+  for (const std::string& u : w.users) {
+    const std::string refusal = c.server.RoomModeRefusal(u, mode);
+    if (refusal.empty()) continue;
+    const std::string why = "match type " + std::to_string(m.matchType) + " (game type " + std::to_string(mode.gameType) +
+                            ", difficulty " + std::to_string(mode.difficulty) + ") refused for " + u + ": " + refusal;
+    room::Log(room::LogLevel::Warning, "game server: " + c.uid + " asked for a match: " + why);
+    c.server.CancelMatch(gameId);
+    net::S2C_MatchCancel cancel;
+    cancel.rtCode = kMatchModeRefused;
+    cancel.dgMessage = why;
+    c.Reply(cancel);
+    return;
+  }
   c.server.EnterMatch(std::move(w));
 }
 

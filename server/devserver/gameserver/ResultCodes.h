@@ -32,6 +32,8 @@ inline constexpr int16_t kBadIdCard = 4036;
 // A minor's real-name verification outside the hours minors are served.
 inline constexpr int16_t kMinorCurfew = 4037;
 inline constexpr int16_t kNeedsRealName = 4038;
+// A match asked for a mode that a member of the waiting room may not play.
+inline constexpr int16_t kMatchModeRefused = 4070;
 
 }  // namespace gameserver::rt
 

@@ -1,7 +1,11 @@
 // The modes a room may be made for: the lobby's choices, each behind the unlock the lobby shows
-// it behind, with the configuration its rooms carry. A client writes a room's mode as it likes;
-// the room server asks here before it makes the room.
+// it behind, with the configuration its rooms carry; and the adventure kingdoms' maps, each behind
+// the unlock the map chooser shows it behind. A client writes a room's mode and scene as it
+// likes; the room server asks here before it makes the room, moves it or lets a joiner in, and
+// the matchmaking before it matches a waiting room.
 
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "server/devserver/gameserver/GameServer.h"
@@ -46,6 +50,14 @@ constexpr Mode kModes[] = {
     {6, 0, kOpen, "ActivitySpecial", true},  // the anniversary's map
 };
 
+// The map chooser's lock of each kingdom by its position: normal, nightmare (kOpen: none).
+// Past these four the chooser shows no lock.
+struct KingdomLock {
+  int normal;
+  int nightmare;
+};
+constexpr KingdomLock kKingdomLocks[] = {{kOpen, 6}, {0, 7}, {4, 8}, {5, 9}};
+
 }  // namespace lobby_modes
 
 bool GameServer::HoldsUnlock(const std::string& uid, int item) {
@@ -80,6 +92,17 @@ std::string GameServer::RoomModeRefusal(const std::string& uid, const RoomMode& 
     return "the account has not unlocked it (unlock item " + std::to_string(found->unlock) + ")";
   }
   return {};
+}
+
+std::optional<std::string> GameServer::SceneRefusal(const std::string& uid, const std::string& scene) {
+  using namespace lobby_modes;
+  const std::optional<ServerConfig::KingdomScene> kingdom = config_.KingdomOfScene(scene);
+  if (!kingdom) return std::nullopt;
+  if (kingdom->position >= static_cast<int>(std::size(kKingdomLocks))) return std::string();
+  const KingdomLock& lock = kKingdomLocks[kingdom->position];
+  const int item = kingdom->nightmare ? lock.nightmare : lock.normal;
+  if (item == kOpen || HoldsUnlock(uid, item)) return std::string();
+  return "the account has not unlocked it (unlock item " + std::to_string(item) + ")";
 }
 
 }  // namespace gameserver

@@ -61,6 +61,7 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(forging_, directory);
   LoadTable(revive_, directory);
   LoadTable(affixation_, directory);
+  LoadTable(kingdoms_, directory);
   LoadTable(baseSetting_, directory);
   LoadTable(property_, directory);
   LoadTable(rank_, directory);
@@ -418,6 +419,19 @@ std::optional<int> ServerConfig::TicketType(const std::string& affixationId) con
   const auto row = affixation_.TryGet(affixationId);
   if (!row) return std::nullopt;
   return row->FreeType && !row->FreeType->empty() ? std::optional<int>((*row->FreeType)[0]) : std::nullopt;
+}
+
+std::optional<ServerConfig::KingdomScene> ServerConfig::KingdomOfScene(const std::string& scene) const {
+  static const std::string kNightmare = "Difficult_";
+  const bool nightmare = scene.rfind(kNightmare, 0) == 0;
+  std::string name = nightmare ? scene.substr(kNightmare.size()) : scene;
+  // A first run of the map "BigMap" plays it as "BigMapFirst".
+  if (!nightmare && name == "BigMapFirst") name = "BigMap";
+  const auto& rows = kingdoms_.rowList();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->BigMapSceneName == name) return KingdomScene{static_cast<int>(i), nightmare};
+  }
+  return std::nullopt;
 }
 
 std::optional<std::vector<Amount>> ServerConfig::EntryCost(const std::string& affixationId, int64_t tickets) const {

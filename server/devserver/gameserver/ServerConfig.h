@@ -20,6 +20,7 @@
 #include "config/tables/LogInPosterConfig.h"
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/CardPackageConfig.h"
@@ -121,6 +122,13 @@ class ServerConfig {
   std::optional<int> TicketType(const std::string& affixationId) const;
   // Whether the rows hold the ticketed mode `affixationId`.
   bool HasAffixation(const std::string& affixationId) const { return affixation_.TryGet(affixationId) != nullptr; }
+  // The adventure kingdom whose scene this is: its position in the map chooser's rows, and
+  // whether it is the nightmare scene ("Difficult_" before the kingdom's); none for another scene.
+  struct KingdomScene {
+    int position = 0;
+    bool nightmare = false;
+  };
+  std::optional<KingdomScene> KingdomOfScene(const std::string& scene) const;
 
   // Whether `num` is a vitality cost the rows allow for a charge of `type` (0 a long-map level:
   // one of the listed costs; 1 a dark factor: up to the dearest of them). Without the cost rows
@@ -284,6 +292,7 @@ class ServerConfig {
   config::CountConfig count_;
   config::ReviveConfig revive_;
   config::AffixationConfig affixation_;
+  config::BigMapIntroduceConfig kingdoms_;
   config::BaseSettingConfig baseSetting_;
   config::PropertyConfig property_;
   config::NewHunterConfig rank_;

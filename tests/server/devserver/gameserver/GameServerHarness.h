@@ -148,7 +148,7 @@ class GameServerHarness : public ::testing::Test {
       net::C2S_Match match;
       match.gameId = c->peer.room()->Name;
       match.UserList = std::vector<net::String>{c->peer.AuthValues.UserId};
-      match.matchType = 3;
+      match.matchType = 0;  // the adventure map: a mode every account may play
       Send(*c, match);
     }
     EXPECT_TRUE(PumpUntil([&] {

@@ -331,7 +331,7 @@ TEST_F(GameServerTest, TwoWaitingRoomsOfOneMatchTypeAreMatchedIntoOneRoom) {
     net::C2S_Match match;
     match.gameId = c->peer.room()->Name;
     match.UserList = std::vector<net::String>{c->peer.AuthValues.UserId};
-    match.matchType = 3;
+    match.matchType = 0;  // the adventure map: a mode every account may play
     Send(*c, match);
   }
   ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_Match>(*players[0]) && Last<net::S2C_Match>(*players[1]); }));

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/room/Codes.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/DevServer.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver::test {
@@ -22,6 +25,8 @@ using room::Value;
 // Unlock items, in the client's numbering.
 constexpr int kTower = 2, kDifficultLongMap = 13, kPuppetCity = 28, kPhantomTheatre = 29, kEndless = 33, kAbyss = 34,
               kTrainingRoom = 37;
+// The nightmare map of the first kingdom (the demo's one kingdom, "BigMapGrass").
+constexpr int kFirstKingdomNightmare = 6;
 
 class RoomModeTest : public GameServerHarness {
  protected:
@@ -86,7 +91,8 @@ TEST_F(RoomModeTest, ARoomIsMadeOnlyForAModeItsMakerHasUnlockedWithTheModesOwnCo
   Client& veteran = LoggedInGuest("Veteran");
   Client& ranked = LoggedInGuest("Ranked");
   const std::string veteranUid = veteran.peer.AuthValues.UserId;
-  for (const int item : {kTower, kDifficultLongMap, kPuppetCity, kPhantomTheatre, kEndless, kAbyss, kTrainingRoom}) {
+  for (const int item :
+       {kTower, kDifficultLongMap, kPuppetCity, kPhantomTheatre, kEndless, kAbyss, kTrainingRoom, kFirstKingdomNightmare}) {
     GrantUnlock(veteranUid, item);
   }
   PassPrologue(veteranUid);
@@ -155,6 +161,12 @@ TEST_F(RoomModeTest, ARoomIsMadeOnlyForAModeItsMakerHasUnlockedWithTheModesOwnCo
       {"no such game type", &veteran, Mode(9, 0, ""), "game type 9, difficulty 0, game config '': no such game type"},
       {"a game type as text", &veteran, Hashtable{{std::string("GameType"), std::string("3")}}, "'GameType' is no number"},
       {"a config as a number", &veteran, Hashtable{{std::string("GameConfig"), int32_t{1}}}, "'GameConfig' is no text"},
+      {"on a kingdom's map", &fresh, Hashtable{{std::string("sceneName"), std::string("BigMapGrass")}}, ""},
+      {"on a kingdom's nightmare map, unlocked", &veteran,
+       Hashtable{{std::string("sceneName"), std::string("Difficult_BigMapGrass")}}, ""},
+      {"on a kingdom's nightmare map, locked", &fresh,
+       Hashtable{{std::string("sceneName"), std::string("Difficult_BigMapGrass")}},
+       "scene 'Difficult_BigMapGrass': the account has not unlocked it (unlock item 6)"},
   };
   int n = 0;
   for (const Case& k : cases) {
@@ -205,6 +217,7 @@ TEST_F(RoomModeTest, AModeWrittenIntoAMadeRoomIsCheckedUnlessItsSceneNamesIt) {
   for (const int item : {kPhantomTheatre, kPuppetCity}) GrantUnlock(veteran.peer.AuthValues.UserId, item);
   PassPrologue(novice.peer.AuthValues.UserId);
   GrantUnlock(novice.peer.AuthValues.UserId, kTower);
+  GrantUnlock(fresh.peer.AuthValues.UserId, kFirstKingdomNightmare);
   ASSERT_TRUE(Make(fresh, "plain", Mode(0, 0, "")));
   ASSERT_TRUE(Make(veteran, "city", Mode(3, 0, "SkyBattle")));
   ASSERT_TRUE(Make(novice, "long", Mode(2, 0, "")));
@@ -245,7 +258,9 @@ TEST_F(RoomModeTest, AModeWrittenIntoAMadeRoomIsCheckedUnlessItsSceneNamesIt) {
        "game type 0, difficulty 2, game config '': no such difficulty of the game type", 0, 0, ""},
       {"a waiting room names no difficulty", &fresh, scene("RoomFactor", 0, 1),
        "game type 0, difficulty 1, game config '': the account has not unlocked it (unlock item 37)", 0, 0, ""},
-      {"the adventure's nightmare map", &fresh, scene("Difficult_BigMapSea", 0, 1), "", 0, 1, ""},
+      {"a difficult scene of no kingdom", &fresh, scene("Difficult_Nowhere", 0, 1),
+       "game type 0, difficulty 1, game config '': the account has not unlocked it (unlock item 37)", 0, 0, ""},
+      {"the adventure's nightmare map", &fresh, scene("Difficult_BigMapGrass", 0, 1), "", 0, 1, ""},
       {"the next level, the mode kept", &fresh, scene("Demo_Level1", 0, 1), "", 0, 1, ""},
       {"a plain level again", &fresh, scene("Demo_Level1", 0, 0), "", 0, 0, ""},
       {"another mode's row", &veteran, Hashtable{{std::string("GameConfig"), std::string("DreamDrama")}},
@@ -298,6 +313,7 @@ TEST_F(RoomModeTest, AJoinerOfAnothersRoomMayPlayItsMode) {
   GrantUnlock(pilot.peer.AuthValues.UserId, kPuppetCity);
   GrantUnlock(walker.peer.AuthValues.UserId, kDifficultLongMap);
   GrantUnlock(mover.peer.AuthValues.UserId, kTower);
+  GrantUnlock(adventurer.peer.AuthValues.UserId, kFirstKingdomNightmare);
   int rank = 0;
   while (rank <= game->config().HunterRanks() && !game->config().RankUnlocks(rank, kDifficultLongMap)) ++rank;
   ASSERT_LE(rank, game->config().HunterRanks());
@@ -311,7 +327,7 @@ TEST_F(RoomModeTest, AJoinerOfAnothersRoomMayPlayItsMode) {
   mover.peer.SetRoomCustomProperties(Hashtable{{std::string("GameType"), int32_t{1}}});
   Settle(mover);
   ASSERT_EQ(server->JoinableRoomNamed("j-moved")->gameType, 1);
-  adventurer.peer.SetRoomCustomProperties(Hashtable{{std::string("sceneName"), std::string("Difficult_BigMapSea")},
+  adventurer.peer.SetRoomCustomProperties(Hashtable{{std::string("sceneName"), std::string("Difficult_BigMapGrass")},
                                                     {std::string("GameType"), int32_t{0}},
                                                     {std::string("Difficulty"), int32_t{1}}});
   Settle(adventurer);
@@ -356,6 +372,159 @@ TEST_F(RoomModeTest, AJoinerOfAnothersRoomMayPlayItsMode) {
     c.peer.LeaveRoom(false, false);
     ASSERT_TRUE(PumpUntil([&] { return !c.peer.inRoom() && c.peer.insideLobby(); }));
   }
+}
+
+// A kingdom's map of the adventure is entered with the unlock the map chooser shows it behind:
+// normal for the first kingdom open, its nightmare map behind its own unlock, asked of the writer
+// whatever mode the write names. Once the room entered a map, coming back to it is the run's own
+// scene change, written by whichever member moves the room on.
+TEST_F(RoomModeTest, AKingdomsMapIsEnteredWithTheWritersUnlockOnce) {
+  Client& master = LoggedInGuest("Master");
+  Client& knight = LoggedInGuest("Knight");
+  Client& squire = LoggedInGuest("Squire");
+  GrantUnlock(knight.peer.AuthValues.UserId, kFirstKingdomNightmare);
+  ASSERT_TRUE(Make(master, "k-plain", Mode(0, 0, "")));
+  ASSERT_TRUE(Make(knight, "k-knight", Mode(0, 0, "")));
+  squire.peer.JoinOrCreateRoom("k-knight", room::RoomOptions{}, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return squire.peer.inRoom() && squire.peer.room()->Players.size() == 2; }));
+
+  const auto scene = [](const std::string& name, std::optional<int32_t> difficulty) {
+    Hashtable t{{std::string("sceneName"), name}};
+    if (difficulty) {
+      t.Set(std::string("GameType"), int32_t{0});
+      t.Set(std::string("Difficulty"), *difficulty);
+    }
+    return t;
+  };
+  struct Case {
+    const char* what;
+    Client* writer;
+    Hashtable write;
+    // Empty: written; else the reason after "the room's scene may not be written: ".
+    std::string refusal;
+    // The room's scene and difficulty after the write.
+    const char* sceneName;
+    int64_t difficulty;
+  };
+  const std::string locked = "scene 'Difficult_BigMapGrass': the account has not unlocked it (unlock item 6)";
+  const Case cases[] = {
+      {"a nightmare map, locked", &master, scene("Difficult_BigMapGrass", 1), locked, "", 0},
+      {"a nightmare map without its mode, locked", &master, scene("Difficult_BigMapGrass", std::nullopt), locked, "", 0},
+      {"the first kingdom's map, open", &master, scene("BigMapGrass", 0), "", "BigMapGrass", 0},
+      {"a nightmare map, still locked from its normal map", &master, scene("Difficult_BigMapGrass", 1), locked,
+       "BigMapGrass", 0},
+      {"a level of no kingdom", &master, scene("Grass_Level_1", 0), "", "Grass_Level_1", 0},
+      {"a nightmare map, unlocked", &knight, scene("Difficult_BigMapGrass", 1), "", "Difficult_BigMapGrass", 1},
+      {"its level", &knight, scene("Grass_Level_1", std::nullopt), "", "Grass_Level_1", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Client& w = *k.writer;
+    refusals.Clear();
+    w.peer.SetRoomCustomProperties(k.write);
+    Settle(w);
+    EXPECT_EQ(refusals.Last(), k.refusal.empty() ? "" : "the room's scene may not be written: " + k.refusal);
+    const Value* written = w.peer.room()->CustomProperties.Find(std::string("sceneName"));
+    EXPECT_EQ(written && written->As<std::string>() ? *written->As<std::string>() : std::string(), k.sceneName);
+    EXPECT_EQ(server->RoomIntPropertyOf(w.peer.AuthValues.UserId, "Difficulty").value_or(-1), k.difficulty);
+    EXPECT_TRUE(w.peer.inRoom()) << "a refused write leaves its writer in the room";
+  }
+
+  // The knight leaves: the squire, without the unlock, moves the run back to the map it entered.
+  knight.peer.LeaveRoom(false, false);
+  ASSERT_TRUE(PumpUntil([&] { return !knight.peer.inRoom() && squire.peer.room()->Players.size() == 1; }));
+  refusals.Clear();
+  squire.peer.SetRoomCustomProperties(scene("Difficult_BigMapGrass", 1));
+  Settle(squire);
+  EXPECT_EQ(refusals.Last(), "");
+  const Value* back = squire.peer.room()->CustomProperties.Find(std::string("sceneName"));
+  ASSERT_TRUE(back && back->As<std::string>());
+  EXPECT_EQ(*back->As<std::string>(), "Difficult_BigMapGrass");
+  // In a room of its own that never entered it, the same map is the squire's to unlock.
+  squire.peer.LeaveRoom(false, false);
+  ASSERT_TRUE(PumpUntil([&] { return !squire.peer.inRoom() && squire.peer.insideLobby(); }));
+  ASSERT_TRUE(Make(squire, "k-squire", Mode(0, 0, "")));
+  refusals.Clear();
+  squire.peer.SetRoomCustomProperties(scene("Difficult_BigMapGrass", 1));
+  Settle(squire);
+  EXPECT_EQ(refusals.Last(), "the room's scene may not be written: " + locked);
+}
+
+// A match request names the mode of the matched room (game type + 100 x difficulty): every member
+// it speaks for must be one who may play it, as a room's maker and joiners are. A refused request
+// is answered with a cancel naming why, ends the room's waiting, and is matched with no one.
+TEST_F(RoomModeTest, AMatchIsAskedOnlyForAModeEveryMemberMayPlay) {
+  Client& fresh = LoggedInGuest("Fresh");
+  Client& walker = LoggedInGuest("Walker");
+  Client& pilot = LoggedInGuest("Pilot");
+  const std::string freshUid = fresh.peer.AuthValues.UserId, walkerUid = walker.peer.AuthValues.UserId,
+                    pilotUid = pilot.peer.AuthValues.UserId;
+  PassPrologue(walkerUid);
+  GrantUnlock(walkerUid, kDifficultLongMap);
+  GrantUnlock(pilotUid, kPuppetCity);
+  ASSERT_TRUE(Make(fresh, "w-fresh", Mode(0, 0, "")));
+  ASSERT_TRUE(Make(walker, "w-walker", Mode(2, 1, "1")));
+  ASSERT_TRUE(Make(pilot, "w-pair", Mode(0, 0, "")));
+  Client& partner = LoggedInGuest("Partner");
+  partner.peer.JoinOrCreateRoom("w-pair", room::RoomOptions{}, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return partner.peer.inRoom() && pilot.peer.room()->Players.size() == 2; }));
+  const std::string partnerUid = partner.peer.AuthValues.UserId;
+
+  struct Case {
+    const char* what;
+    Client* sender;
+    std::vector<std::string> users;
+    int32_t matchType;
+    // Empty: waiting for partners; else the cancel's text.
+    std::string refusal;
+    size_t waitingAfter;
+  };
+  const std::string noUnlock = ": the account has not unlocked it (unlock item ";
+  const Case cases[] = {
+      {"the adventure map", &fresh, {freshUid}, 0, "", 1},
+      {"a locked mode ends the waiting", &fresh, {freshUid}, 3,
+       "match type 3 (game type 3, difficulty 0) refused for " + freshUid + noUnlock + "28)", 0},
+      {"the long map before the prologue", &fresh, {freshUid}, 2,
+       "match type 2 (game type 2, difficulty 0) refused for " + freshUid + ": the account has not passed the prologue", 0},
+      {"no such game type", &fresh, {freshUid}, 9, "match type 9 (game type 9, difficulty 0) refused for " + freshUid +
+                                                       ": no such game type", 0},
+      {"no such difficulty", &fresh, {freshUid}, 1000,
+       "match type 1000 (game type 0, difficulty 10) refused for " + freshUid + ": no such difficulty of the game type", 0},
+      {"a negative type", &fresh, {freshUid}, -1,
+       "match type -1 (game type -1, difficulty 0) refused for " + freshUid + ": no such game type", 0},
+      {"the difficult long map, unlocked", &walker, {walkerUid}, 102, "", 1},
+      {"its abyss, locked", &walker, {walkerUid}, 202,
+       "match type 202 (game type 2, difficulty 2) refused for " + walkerUid + noUnlock + "34)", 0},
+      {"a mode one member has not unlocked", &pilot, {pilotUid, partnerUid}, 3,
+       "match type 3 (game type 3, difficulty 0) refused for " + partnerUid + noUnlock + "28)", 0},
+      {"the same mode for its sender alone", &pilot, {pilotUid}, 3, "", 1},
+      {"the mode both may play: two players make a match", &pilot, {pilotUid, partnerUid}, 0, "", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Client& c = *k.sender;
+    const size_t cancels = All<net::S2C_MatchCancel>(c).size();
+    net::C2S_Match match;
+    match.gameId = c.peer.room()->Name;
+    std::vector<net::String> users;
+    for (const std::string& u : k.users) users.emplace_back(u);
+    match.UserList = users;
+    match.matchType = k.matchType;
+    Send(c, match);
+    Settle(c);
+    EXPECT_EQ(game->WaitingRooms(), k.waitingAfter);
+    if (k.refusal.empty()) {
+      EXPECT_EQ(All<net::S2C_MatchCancel>(c).size(), cancels);
+      continue;
+    }
+    ASSERT_EQ(All<net::S2C_MatchCancel>(c).size(), cancels + 1);
+    const auto cancel = Last<net::S2C_MatchCancel>(c);
+    EXPECT_EQ(cancel->rtCode, rt::kMatchModeRefused);
+    EXPECT_EQ(cancel->dgMessage.value_or(""), k.refusal);
+  }
+  EXPECT_FALSE(Last<net::S2C_Match>(fresh) || Last<net::S2C_Match>(walker)) << "no refused request was matched";
+  ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_Match>(pilot) && Last<net::S2C_Match>(partner); }));
+  EXPECT_EQ(Last<net::S2C_Match>(pilot)->rtCode, rt::kOk);
 }
 
 }  // namespace
