@@ -112,7 +112,7 @@ const std::vector<MenuButton>& MenuButtons() {
         {"Lobby/BtnAry/AnniversaryBtn", &N::HuntingActivityNotification},
         {"Lobby/BtnAry/RebateBtn", &N::NewRebateNotification},
         {"Lobby/BtnAry/Preinstall", &N::NewShortcutApplicationNotification},
-        {"Lobby/ExchangeBtn", &N::ExchangeNotification},
+        {"Lobby/ExchangeObj/ExchangeBtn", &N::ExchangeNotification},
         {"Lobby/DiamondBgObj/AddDiamondBg", &N::NewStoreNotification},
         {"Lobby/SummonStoneObj/AddSumStoneBtn", &N::NewStoreNotification},
         {"Lobby/NewYearObj/AddCrystalbtn", &N::NewGiftPackNotification},
@@ -139,13 +139,13 @@ TEST_F(ClientLobbyHud, ANewAccountSeesOnlyTheButtonsItsUnlockRulesShow) {
     ASSERT_NE(game, nullptr);
     const ui::UIDriver hud(game->GetGameObject());
     const std::set<std::string> shown = {"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn",
-                                         "Lobby/BtnAry/MailBtn", "Lobby/ExchangeBtn", "Common/StartBtn"};
+                                         "Lobby/BtnAry/MailBtn", "Lobby/ExchangeObj/ExchangeBtn", "Common/StartBtn"};
     for (const MenuButton& b : MenuButtons()) EXPECT_EQ(Shows(hud, b.path), shown.contains(b.path)) << b.path;
     for (const char* counter : {"Lobby/DiamondBgObj/DiamondText", "Lobby/NewYearObj/NewYearText", "Lobby/SummonStoneObj/SummonStoneText",
                                 "Lobby/OpenBtn", "Common/JoinBtn", "Common/FriendBtn", "Lobby/PlayerLevelText"}) {
         EXPECT_TRUE(Shows(hud, counter)) << counter;
     }
-    EXPECT_FALSE(hud.State("Lobby/ExchangeBtn").interactable) << "greyed for a first-level hunter";
+    EXPECT_FALSE(hud.State("Lobby/ExchangeObj/ExchangeBtn").interactable) << "greyed for a first-level hunter";
 }
 
 // An account that opened everything: each shown button opens its panel, which closes again.
@@ -244,7 +244,7 @@ TEST_F(ClientLobbyHud, TheGameServersLoginBeforeAndAfterTheDeveloperOptionDecide
     };
     login();
     shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/RebateBtn",
-           "Lobby/BtnAry/MailBtn", "Lobby/ExchangeBtn", "Common/StartBtn"},
+           "Lobby/BtnAry/MailBtn", "Lobby/ExchangeObj/ExchangeBtn", "Common/StartBtn"},
           "a new account");
     Settle();
 
@@ -262,7 +262,7 @@ TEST_F(ClientLobbyHud, TheGameServersLoginBeforeAndAfterTheDeveloperOptionDecide
     shown({"Lobby/BtnAry/ActivityInfoBtn", "Lobby/BtnAry/FirstBtn", "Lobby/BtnAry/AnniversaryBtn", "Lobby/BtnAry/RebateBtn",
            "Lobby/BtnAry/MailBtn", "Lobby/BtnAry/WarTokenBtn", "Lobby/BtnAry/ActivityBtn",
            "Lobby/BtnAry/TaskBtn", "Lobby/BtnAry/ShopBtn", "Lobby/BtnAry/GifBtn", "Lobby/BtnAry/MonthCardBtn",
-           "Lobby/BtnAry/Preinstall", "Lobby/ExchangeBtn", "Lobby/DiamondBgObj/AddDiamondBg",
+           "Lobby/BtnAry/Preinstall", "Lobby/ExchangeObj/ExchangeBtn", "Lobby/DiamondBgObj/AddDiamondBg",
            "Lobby/SummonStoneObj/AddSumStoneBtn", "Lobby/NewYearObj/AddCrystalbtn", "Common/StartBtn"},
           "raised to rank 2");
     account.services().hunterRows = savedRows;
