@@ -245,6 +245,19 @@ TEST_F(LobbySwap, RecreationPutsTheChosenHeroWhereTheCharacterStood) {
     EXPECT_EQ(skinEvents, 1);
 }
 
+// Away from the origin, where the template's synced transform stands: the local hero made again
+// (a re-creation, a swap) stands where it is asked to.
+TEST_F(LobbySwap, TheLocalHeroMadeAgainStandsWhereItIsAsked) {
+    const TDVector2 at(FP(3), FP(-2));
+    AtTick(20, [at](battle::level::test::Peer&) { LobbyCustomTandemManager::SpawnLocalHero("Bowman", at); });
+    RunTo(24);
+    A();
+    const std::vector<PropertyHolder*> players = Players();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->pos().x.RawValue(), at.x.RawValue());
+    EXPECT_EQ(players[0]->pos().y.RawValue(), at.y.RawValue());
+}
+
 // At a double: the character is held and the screen blinks; with the eyes closed the double's
 // hero becomes the chosen one and the character and the double go; 0.1 s later the new hero
 // stands where the double stood and the previous hero's double where the character stood.
