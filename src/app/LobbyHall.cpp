@@ -72,6 +72,9 @@ LobbyHall::LobbyHall(engine::World& world, const LobbyOptions& options, SetUp se
     run.inputDevice = options_.inputDevice;
     try {
         battle_ = std::make_unique<RunBattle>(world_, *scene_, sim::LockstepServices{}, std::move(run));
+        services_->heroMade = [this](engine::GameObject& hero) {
+            if (battle_) battle_->AdoptLocalHero(hero);
+        };
     } catch (...) {
         if (ownScene_) {
             world_.SetActiveScene(*previousActive_);

@@ -83,6 +83,11 @@ public:
     [[nodiscard]] std::optional<match::LobbyWeapon> MainWeapon() override;
     [[nodiscard]] std::vector<match::LobbyWeapon> ExtraWeapons() override;
     [[nodiscard]] const engine::GameObject* LoadTemplate(const std::string& name) override;
+    void LocalHeroMade(engine::GameObject& hero) override {
+        if (heroMade) heroMade(hero);
+    }
+    // The run's part of a local hero made again (RunBattle::AdoptLocalHero); none: nothing.
+    std::function<void(engine::GameObject&)> heroMade;
     void DestroyLooseBaseWeapons() override;
     // The lobby's texts in the language chosen.
     [[nodiscard]] std::string Translate(const std::string& term) override;

@@ -1494,35 +1494,51 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         const FP side = (circle ? circle->radius : FP::Half) * FP(2);
         item->SetSize(TDVector2(side, side));
     }
-    auto& states = *statesPart;
     auto& holder = *holderPart;
     if (row) holder.propertyConfigId = row->ID;
     if (holder.propertyConfigId.empty()) {
         throw std::runtime_error("RunBattle: the hero template " + prefabPath + " names no property row");
     }
-    auto& physics = *physicsPart;
-    auto& input = *inputPart;
     const auto local = sim::TandemManager::LocalPlayer();
-    auto* prediction = dynamic_cast<match::PredictionManager*>(sim::TandemManager::PredictionManager());
-    if (local && local->id == id) {
-        input.deviceOverride = parts_->input.device;
-        // The local hero moves ahead of the lockstep on the float world; its records carry
-        // where it got to, and every peer puts the simulated hero there.
-        if (prediction) {
-            const physics2d::ColliderId body = parts_->predictionWorld.AddBody(
-                {static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt())}, 0.4f, 1.0f, 8, id);
-            auto& component = o.AddComponent<battle::LocalPredictionComponent>();
-            component.Setup(parts_->predictionWorld, body, parts_->prediction.clock, &input, &states, &physics, &holder);
-            parts_->prediction.eyes = parts_->eyes.get();
-            parts_->prediction.world = &parts_->predictionWorld;
-            parts_->prediction.body = body;
-            parts_->prediction.component = engine::Ref<battle::LocalPredictionComponent>(&component);
-            parts_->prediction.manager = prediction;
-            prediction->AddComponent(&parts_->prediction);
-        }
-    }
+    if (local && local->id == id) TakeLocalHero(o, seat);
     o.AddComponent<RunTrail>().battle = this;
     return &o;
+}
+
+void RunBattle::TakeLocalHero(engine::GameObject& o, const TDVector2& at) {
+    auto* input = o.GetComponent<battle::BaseInputController>();
+    auto* states = o.GetComponent<battle::BaseStateManager>();
+    auto* physics = o.GetComponent<battle::BasePhysicsController>();
+    auto* holder = o.GetComponent<battle::PropertyHolder>();
+    if (!input) return;
+    input->deviceOverride = parts_->input.device;
+    // The local hero moves ahead of the lockstep on the float world; its records carry
+    // where it got to, and every peer puts the simulated hero there. A hero made again takes
+    // the one body, moved to where it stands.
+    auto* prediction = dynamic_cast<match::PredictionManager*>(sim::TandemManager::PredictionManager());
+    if (!prediction) return;
+    const physics2d::Vec2f where{at.x.AsFloat(), at.y.AsFloat()};
+    if (parts_->prediction.body) {
+        parts_->predictionWorld.SetPosition(*parts_->prediction.body, where);
+        parts_->predictionWorld.SetVelocity(*parts_->prediction.body, {0.0f, 0.0f});
+    } else {
+        const auto local = sim::TandemManager::LocalPlayer();
+        parts_->prediction.body = parts_->predictionWorld.AddBody(where, 0.4f, 1.0f, 8, local ? local->id : 0);
+    }
+    auto& component = o.AddComponent<battle::LocalPredictionComponent>();
+    component.Setup(parts_->predictionWorld, *parts_->prediction.body, parts_->prediction.clock, input, states, physics, holder);
+    parts_->prediction.eyes = parts_->eyes.get();
+    parts_->prediction.world = &parts_->predictionWorld;
+    parts_->prediction.component = engine::Ref<battle::LocalPredictionComponent>(&component);
+    if (parts_->prediction.manager != prediction) {
+        parts_->prediction.manager = prediction;
+        prediction->AddComponent(&parts_->prediction);
+    }
+}
+
+void RunBattle::AdoptLocalHero(engine::GameObject& hero) {
+    auto* t = hero.GetComponent<sim::TDTransform2D>();
+    TakeLocalHero(hero, t ? t->position() : TDVector2(FP::Zero, FP::Zero));
 }
 
 void RunBattle::OnSimulationStart() {

@@ -258,6 +258,9 @@ public:
     void OnRunEnded();
     void OnKill() { ++kills_; }
     engine::GameObject* MakeHero(const std::string& prefabPath);
+    // The local player's hero made again after the first (the lobby's swaps and re-creations):
+    // it takes the person's input and the prediction body, which stands where the hero does.
+    void AdoptLocalHero(engine::GameObject& hero);
     // The template of a dotted path (heroes, monsters, their weapons, launchers and bullets), read
     // from the run's content once; null without one.
     const engine::GameObject* Template(const std::string& prefabPath);
@@ -282,6 +285,8 @@ public:
     static void PrepareHeroTemplate(const engine::GameObject& hero);
 
 private:
+    // The local hero's own parts: the run's input device and, with a prediction, its body.
+    void TakeLocalHero(engine::GameObject& hero, const sim::TDVector2& at);
     engine::World& world_;
     // The scene of the level's name the battle plays in (RunOptions::nameScene), or the given one.
     struct LevelScene {

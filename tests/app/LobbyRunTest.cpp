@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -308,6 +309,41 @@ TEST_F(LobbyRunTest, TheWornPetComesIntoTheHallBesideTheHeroAndFollowsItsWalk) {
     EXPECT_GT(seen.heroWalk, sim::FP(3)) << "the bot walked the hero";
     EXPECT_GT(seen.petWalk, sim::FP(3)) << "the pet walked after it";
     EXPECT_LT(seen.farthestApart, sim::FP(5)) << "the pet keeps beside the hero";
+}
+
+// The hall's hero made again (as the hero window closes) is the person's as the first was: the
+// person's walk up moves it from where it was made.
+TEST_F(LobbyRunTest, AHallHeroMadeAgainWalksByThePersonsInput) {
+    battle::ScriptedInputDevice person([](int tick) {
+        battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+        if (tick >= 150 && tick < 175) r.move = sim::TDVector2(sim::FP::Zero, sim::FP::One);
+        return r;
+    });
+    // The characters by their objects' ids (a destroyed one's memory may hold the next).
+    std::optional<std::uint64_t> first, again;
+    sim::TDVector2 madeAt;
+    sim::FP walked;
+    LobbyOptions options = DemoHall();
+    options.scene = LobbyHall::kClientScene;
+    options.frames = 400;
+    options.inputDevice = &person;
+    options.onFrame = [&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        if (!local || local->isDead()) return;
+        const std::uint64_t id = local->GetGameObject().InstanceId();
+        if (!first) first = id;
+        if (frame == 100) RecreateLobbyHero();
+        if (id == *first) return;
+        if (!again) {
+            again = id;
+            madeAt = local->pos();
+        }
+        if (id == *again) walked = std::max(walked, local->pos().y - madeAt.y);
+    };
+    const LobbyResult r = PlayLobby(options);
+    ASSERT_TRUE(r.Played()) << r.error;
+    ASSERT_TRUE(again.has_value()) << "the hero was made again";
+    EXPECT_GT(walked, sim::FP(1)) << "the hero made again walked up";
 }
 
 // The hero starts on the Bowman statue with the wolf worn: the swap takes the BloodMage's wolf

@@ -435,6 +435,48 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     Clean(out);
 }
 
+// The hall's own hero as the window reported it ("client: the hall's hero is X"), in order.
+std::vector<std::string> HallHeroes(const std::string& person) {
+    std::vector<std::string> heroes;
+    std::istringstream lines(person);
+    const std::string said = "client: the hall's hero is ";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(said, 0) == 0) heroes.push_back(line.substr(said.size()));
+    }
+    return heroes;
+}
+
+// A new guest alone at the window walks the hall's hero onto the bowman's statue
+// (tests/app/data/window-statue-input.txt): the statue of a hero it does not own opens the hero
+// window on him once, whose unlock the game server grants; the hero made again as the window
+// closes walks off the statue and back onto it, and the statue swaps in the bowman, who walks
+// on. The account owns the bowman on the game server, the client keeps him as its chosen hero,
+// and no picture has a screen-check finding.
+TEST(WindowProcess, APersonWalksTheHallHeroOntoAStatueItUnlockedAndTheStatueSwapsTheHero) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_statue");
+    ASSERT_TRUE(Ran(PersonCommand(out, "", 480, "window-statue-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    EXPECT_EQ(HallHeroes(person), (std::vector<std::string>{"BloodMage", "Bowman"})) << person;
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    for (const char* shot : {"statue-before", "statue-after", "statue-walked"}) {
+        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+    }
+    EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << Read(out / "client.out");
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    gameserver::PlayerLedger ledger(store);
+    EXPECT_EQ(ledger.HeroLevel(uid, 1), 0) << "the bowman unlocked";
+    EXPECT_EQ(ledger.Balance(uid, 0), 100) << "for nothing";
+    // The chosen hero is the client's own setting, per account: the game server keeps none.
+    const std::string prefs = Read(out / "client-player" / "PlayerPrefs.json");
+    const std::size_t chosen = prefs.find("\"UserChooseHero" + uid + "\"");
+    ASSERT_NE(chosen, std::string::npos) << prefs;
+    EXPECT_NE(prefs.substr(chosen, prefs.find('}', chosen) - chosen).find("\"Bowman\""), std::string::npos) << prefs;
+    Clean(out);
+}
+
 // A new guest holding the training room's unlock walks to the trainer Aragorn and takes his first
 // answer (tests/app/data/window-training-input.txt): the lobby's room front-end opens a room of
 // game type 0 at difficulty 1, which the game server matches, and the client goes at once into

@@ -811,6 +811,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     if (window_ && input_ && !battle && match::LobbyCustomTandemManager::Current()) {
         KeepLobbyTalkBox(world);
         ReportHallPanels();
+        ReportHallHero();
     } else if (lobbyTalkCanvas_) {
         DropLobbyTalkBox(world);
     }
@@ -1085,6 +1086,15 @@ void BattleView::ReportHallPanels() {
     }
 }
 
+// The hall's own hero as it stands, once at the start and after each swap (between the two
+// characters of a swap there is none).
+void BattleView::ReportHallHero() {
+    const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    if (local == nullptr || local->isDead() || local->propertyConfigId == hallHero_) return;
+    hallHero_ = local->propertyConfigId;
+    std::fprintf(stderr, "client: the hall's hero is %s\n", hallHero_.c_str());
+}
+
 bool BattleView::MapShows() {
     // The adventure map's own HUD, or the long map's route popup.
     if (const ui::UIBigMap* hud = ui::UIPanelManager::GetPanel<ui::UIBigMap>(); hud && hud->GetGameObject().ActiveInHierarchy()) {
@@ -1137,6 +1147,10 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
     if (wait.action == "arrives") {
         return battle != nullptr && !arrivedScene_.empty() && world.ActiveScene().Name() == arrivedScene_ &&
                (wait.key.empty() || wait.key == arrivedLevel_);
+    }
+    if (wait.action == "becomes") {
+        const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        return local != nullptr && !local->isDead() && local->propertyConfigId.starts_with(wait.key);
     }
     if (wait.action == "reads") {
         for (const engine::Text* text : world.FindComponents<engine::Text>()) {

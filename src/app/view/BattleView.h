@@ -182,7 +182,9 @@ private:
     bool lobbyTalkFailed_ = false;
     // The store's, smithy's, alchemist's and claw machine's panels as last reported.
     void ReportHallPanels();
+    void ReportHallHero();
     std::array<bool, 4> hallPanelsShown_{};
+    std::string hallHero_;  // the hero row the hall's own character was last reported as
     core::EventHandle lobbyChoices_{};
     engine::Ref<engine::CameraRig> rig_;       // the battle camera's rig: the arena's centre until a local player starts
     engine::Ref<engine::Transform> followed_;  // the local player it follows

@@ -142,6 +142,9 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             } else if (e.action == "arrives") {
                 ok = ok && words.size() <= 1;
                 if (ok && !words.empty()) e.key = words[0];
+            } else if (e.action == "becomes") {
+                ok = ok && words.size() == 1;
+                if (ok) e.key = words[0];
             } else {
                 ok = ok && !words.empty();
                 e.key = rest;
@@ -157,7 +160,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -188,6 +191,7 @@ std::string InputScript::Event::Awaited() const {
     if (action == "gone") return "for " + panel + " to go";
     if (action == "arrives") return "for the heroes to arrive" + (key.empty() ? std::string() : " in " + key);
     if (action == "reads") return "for a label reading " + key;
+    if (action == "becomes") return "for the hero to become " + key;
     return "for " + panel + (npc.empty() ? "" : " " + npc);
 }
 

@@ -35,6 +35,8 @@
 //  170 reads 邮箱或密码错误
 //                         as wait, until a shown label's text holds the rest of the line (a
 //                         server's reply shown)
+//  175 becomes Bowman     as wait, until the player's own character is a row of that hero (the
+//                         hall's hero swapped at a statue)
 //  180 fight              from here on, in every level shown (not the map, not a popup over
 //                         it), the person looks for enemies and goes at them: the pointer on
 //                         the nearest one drawn, W A S D towards it until in reach, after the
@@ -78,7 +80,8 @@ public:
         int line = 0;       // in the script's text
         double within = 0;  // a wait's bound in seconds (0: kWaitSeconds)
         [[nodiscard]] bool IsWait() const {
-            return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads";
+            return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads" ||
+                   action == "becomes";
         }
         // What a wait waits for: "for PANEL NPC", "to hear NPC", ...
         [[nodiscard]] std::string Awaited() const;

@@ -55,6 +55,9 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"4 arrives Demo_Short1 Demo_Short2\n", false, "line 1"},
         {"4 reads 邮箱或密码错误\n4 reads two words\n", true, ""},
         {"4 reads\n", false, "line 1"},
+        {"at lobby\n4 becomes Bowman\n", true, ""},
+        {"4 becomes\n", false, "line 1"},
+        {"4 becomes Bowman BloodMage\n", false, "line 1"},
         {"4 wait UINewTalk NPCSmith within 30\n4 gone Mail within 2.5\n4 arrives within 90\n", true, ""},
         {"at finish within 900\n4 hears NPCSmith within 5\n", true, ""},
         {"4 wait UINewTalk within 0\n", false, "line 1"},
@@ -85,17 +88,20 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
                                    "1 gone MailNotification\n"
                                    "2 arrives Demo_Short1 within 90\n"
                                    "3 reads 邮箱 或 within 密码 within 4\n"
-                                   "4 wait UINewTalk NPCSmith within 0.5\n",
+                                   "4 wait UINewTalk NPCSmith within 0.5\n"
+                                   "5 becomes Bowman within 20\n",
                                    script, error))
         << error;
     ASSERT_EQ(script.parts().size(), 1U);
     EXPECT_EQ(script.parts()[0].within, 900);
     const auto& e = script.parts()[0].events;
-    ASSERT_EQ(e.size(), 4U);
+    ASSERT_EQ(e.size(), 5U);
     EXPECT_EQ(std::tuple(e[0].panel, e[0].within, e[0].Awaited()), std::tuple("MailNotification", 0.0, "for MailNotification to go"));
     EXPECT_EQ(std::tuple(e[1].key, e[1].within, e[1].Awaited()), std::tuple("Demo_Short1", 90.0, "for the heroes to arrive in Demo_Short1"));
     EXPECT_EQ(std::tuple(e[2].key, e[2].within), std::tuple("邮箱 或 within 密码", 4.0));
     EXPECT_EQ(std::tuple(e[3].panel, e[3].npc, e[3].within), std::tuple("UINewTalk", "NPCSmith", 0.5));
+    EXPECT_TRUE(e[4].IsWait());
+    EXPECT_EQ(std::tuple(e[4].key, e[4].within, e[4].Awaited()), std::tuple("Bowman", 20.0, "for the hero to become Bowman"));
 }
 
 class InputScriptQueue : public ::testing::Test {

@@ -28,6 +28,7 @@
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace match {
@@ -170,6 +171,12 @@ engine::GameObject* LobbyCustomTandemManager::SpawnLocalHero(const std::string& 
     if (lobby) lobby->isCreatingPlayer = true;
     engine::GameObject* made = lockstep->SyncedInstantiate2D(*original, at, sim::FP::Zero, sim::TandemManager::LocalPlayer());
     if (lobby) lobby->isCreatingPlayer = false;
+    // The synced transform starts where the template's stood: the hero is made where it is asked.
+    if (auto* t = made ? made->GetComponent<sim::TDTransform2D>() : nullptr) {
+        t->SetPosition(at);
+        t->SetRotation(sim::FP::Zero);
+    }
+    if (made) Lobby().LocalHeroMade(*made);
     return made;
 }
 

@@ -76,6 +76,9 @@ public:
     virtual void SetChosenHero(const std::string& hero);
     // A template by path or object-template id ("NPC" + hero); null when it does not load.
     [[nodiscard]] virtual const engine::GameObject* LoadTemplate(const std::string& name);
+    // The local player's hero made again (a swap, a re-creation), before it starts: whatever the
+    // run gave the first one of its own (the person's input, the prediction) it gives this one.
+    virtual void LocalHeroMade(engine::GameObject& hero) { (void)hero; }
     // After a swap: the heroes' base weapons lying in the scene without a holder go.
     virtual void DestroyLooseBaseWeapons() {}
     [[nodiscard]] virtual std::string Translate(const std::string& term) { return term; }

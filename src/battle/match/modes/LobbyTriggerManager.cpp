@@ -70,9 +70,25 @@ void LobbyTriggerManager::Trigger(BaseTrigger& trigger, PropertyHolder& holder) 
     }
 }
 
+bool LobbyTriggerManager::GoesOnLockedStay(BaseTrigger& statue) {
+    const FP now = sim::TandemManager::Time();
+    for (auto it = lockedStays_.begin(); it != lockedStays_.end(); ++it) {
+        if (it->statue.Get() != &statue) continue;
+        if (now - it->lastFired <= core::Utils::ToMilliFP(kStayGapMs)) {
+            it->lastFired = now;
+            return true;
+        }
+        lockedStays_.erase(it);
+        return false;
+    }
+    return false;
+}
+
 void LobbyTriggerManager::StatueSwap(BaseTrigger& statue, PropertyHolder& holder) {
+    if (GoesOnLockedStay(statue)) return;
     const std::string hero = StatueHero(statue);
     if (LobbyCustomTandemManager::IsRoleLocked(hero)) {
+        lockedStays_.push_back({engine::Ref<BaseTrigger>(&statue), sim::TandemManager::Time()});
         Popups().NewCharacter(hero);
         return;
     }

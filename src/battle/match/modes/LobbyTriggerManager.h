@@ -9,6 +9,11 @@
 // statue's hero at its place with its input held until EyeDelayOpenTime has passed, and the old
 // hero's statue freezes and takes triggers again after EyeDelayOpenTime + OpenEyesTime +
 // UnfreezeTime. The blink and the statue animations are presentation (LobbyPresentation).
+//
+// A statue fires at every pick-up check its box overlaps the character's. A locked hero's statue
+// opens the hero window once a stay: firings no further apart than kStayGap are the same stay,
+// in which it neither opens the window again (the person could not use or close it) nor swaps
+// in the hero the window unlocked; the next step onto it does.
 
 #include <string>
 #include <vector>
@@ -61,6 +66,8 @@ public:
     sim::FP CloseEyesTime = sim::FP::Half;
     sim::FP EyeDelayOpenTime = sim::FP::Half;
     sim::FP OpenEyesTime = sim::FP::Half;
+    // Pick-up checks come every 0.1 s: a longer gap between two firings is a new stay.
+    static constexpr int kStayGapMs = 500;
 
     LobbyTriggerManager();
 
@@ -73,7 +80,16 @@ public:
     void RecreatePlayerPetHolder();
 
 private:
+    // A stay on a locked hero's statue: the simulation time of its last firing.
+    struct LockedStay {
+        engine::Ref<battle::level::BaseTrigger> statue;
+        sim::FP lastFired;
+    };
+    std::vector<LockedStay> lockedStays_;
+
     void StatueSwap(battle::level::BaseTrigger& statue, battle::PropertyHolder& holder);
+    // Whether this firing goes on a stay begun on the statue while its hero was locked.
+    bool GoesOnLockedStay(battle::level::BaseTrigger& statue);
 };
 
 }  // namespace match

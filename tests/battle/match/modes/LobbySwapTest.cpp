@@ -3,6 +3,9 @@
 // the statues' and the blink's presentation is asked for at the right simulated times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "battle/characters/BaseStateManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelPeers.h"
@@ -177,6 +180,51 @@ TEST_F(LobbySwap, ALockedHerosStatueOpensTheHeroWindowInstead) {
     EXPECT_EQ(lobby.calls.back(), "20 locked Bowman");
 }
 
+// The statue fires at every pick-up check the character stands on it: the hero window of a
+// locked hero opens once while it stands there (opened again at every check it could be neither
+// used nor closed), and again on a later step onto it.
+TEST_F(LobbySwap, ALockedHerosStatueOpensTheHeroWindowOnceAStay) {
+    lobby.roleLevels["Bowman"] = -1;
+    RunTo(10);
+    const int later = 24 + Ticks(core::Utils::ToMilliFP(LobbyTriggerManager::kStayGapMs)) + 2;
+    const std::set<int> fired{20, 22, 24, later, later + 2};
+    script = [this, fired](battle::level::test::Peer& p, int tick) {
+        if (&p == &a && fired.contains(tick)) p.triggers->Trigger(*p.Get<BaseTrigger>("StatueBowman"), *p.Hero(1));
+    };
+    RunTo(later + 10);
+    A();
+    std::vector<std::string> opened;
+    for (const std::string& c : lobby.calls) {
+        if (c.find("locked") != std::string::npos) opened.push_back(c);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"20 locked Bowman", std::to_string(later) + " locked Bowman"}));
+    EXPECT_EQ(lobby.chosen, "BloodMage");
+}
+
+// Unlocked in the hero window the statue opened, the hero is not swapped in under the window
+// while the character still stands on the statue; stepping onto it again swaps it.
+TEST_F(LobbySwap, AHeroUnlockedWhileItsStatueIsStoodOnSwapsOnTheNextStepOntoIt) {
+    lobby.roleLevels["Bowman"] = -1;
+    RunTo(10);
+    const int again = 26 + Ticks(core::Utils::ToMilliFP(LobbyTriggerManager::kStayGapMs)) + 2;
+    script = [this, again](battle::level::test::Peer& p, int tick) {
+        if (&p != &a) return;
+        if (tick == 25) lobby.roleLevels["Bowman"] = 0;
+        if (tick == 20 || tick == 22 || tick == 26 || tick == again) {
+            p.triggers->Trigger(*p.Get<BaseTrigger>("StatueBowman"), *p.Hero(1));
+        }
+    };
+    RunTo(again - 1);
+    A();
+    EXPECT_EQ(lobby.chosen, "BloodMage");
+    EXPECT_TRUE(a.Get<BaseTrigger>("StatueBowman")->IsTriggerEnabled());
+    auto* triggers = dynamic_cast<LobbyTriggerManager*>(a.triggers);
+    RunTo(again + Ticks(triggers->BlueLightTime + triggers->UnfreezeTime + triggers->CloseEyesTime) + 3);
+    A();
+    EXPECT_EQ(lobby.chosen, "Bowman");
+    EXPECT_NE(std::find(lobby.calls.begin(), lobby.calls.end(), std::to_string(again) + " unfreeze StatueBowman"), lobby.calls.end());
+}
+
 TEST_F(LobbySwap, RecreationPutsTheChosenHeroWhereTheCharacterStood) {
     lobby.chosen = "Bowman";
     int skinEvents = 0;
@@ -195,6 +243,19 @@ TEST_F(LobbySwap, RecreationPutsTheChosenHeroWhereTheCharacterStood) {
     EXPECT_EQ(players[0]->index, 1);  // the local player's character again
     EXPECT_EQ(players[0]->pos().x.RawValue(), at.x.RawValue());
     EXPECT_EQ(skinEvents, 1);
+}
+
+// Away from the origin, where the template's synced transform stands: the local hero made again
+// (a re-creation, a swap) stands where it is asked to.
+TEST_F(LobbySwap, TheLocalHeroMadeAgainStandsWhereItIsAsked) {
+    const TDVector2 at(FP(3), FP(-2));
+    AtTick(20, [at](battle::level::test::Peer&) { LobbyCustomTandemManager::SpawnLocalHero("Bowman", at); });
+    RunTo(24);
+    A();
+    const std::vector<PropertyHolder*> players = Players();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->pos().x.RawValue(), at.x.RawValue());
+    EXPECT_EQ(players[0]->pos().y.RawValue(), at.y.RawValue());
 }
 
 // At a double: the character is held and the screen blinks; with the eyes closed the double's
