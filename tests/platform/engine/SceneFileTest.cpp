@@ -157,6 +157,7 @@ TEST_F(Content, InstantiateCopiesDeepNamesTheCopyAndPointsInnerReferencesIntoIt)
 
 // Fields described by a base class, in a component whose Component part sits after other data.
 struct Ballast {
+    virtual ~Ballast() = default;  // dynamic, so it comes first in the object, before the Component part
     double weight[3] = {1.0, 2.0, 3.0};
 };
 class Armed : public Ballast, public Behaviour {
@@ -188,6 +189,7 @@ TEST_F(Content, EveryCopyOfAClassWithInheritedFieldsAtAnOffsetHasTheTemplatesVal
         SCOPED_TRACE(round);
         GameObject& copy = world.Instantiate(nest, &outside);
         const Sniper& s = *copy.Find("Rifle")->GetComponent<Sniper>();
+        ASSERT_NE(static_cast<const void*>(static_cast<const Component*>(&s)), dynamic_cast<const void*>(&s));
         EXPECT_EQ(s.ammo, 7);
         EXPECT_EQ(s.holder.Get(), &copy);
         EXPECT_EQ(s.range, 120.5f);
