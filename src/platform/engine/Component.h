@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Behaviour;
 class ComponentType;
 class GameObject;
 class Transform;
@@ -27,6 +28,10 @@ public:
     const std::string& TypeName() const;
     // Destroy() was called on this component or on its object (or an ancestor).
     bool IsDestroying() const;
+    // The component as a Behaviour, or nullptr: dynamic_cast's answer, read from a flag (the
+    // lifecycle asks it of every component it walks, and the cast compares type names).
+    Behaviour* AsBehaviour();
+    const Behaviour* AsBehaviour() const;
 
     // Shortcuts to the same lookups on the component's object (GameObject.h).
     template <class T>
@@ -44,16 +49,21 @@ protected:
     Component() = default;
 
 private:
+    friend class Behaviour;
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;
+    bool behaviour_ = false;  // a Behaviour part is built and not yet destroyed
     bool destroyPending_ = false;
     bool destroyed_ = false;  // destroy callbacks are running or have run
 };
 
 class Behaviour : public Component {
 public:
+    Behaviour() { behaviour_ = true; }
+    ~Behaviour() override { behaviour_ = false; }
+
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, and its object is active in the hierarchy of a loaded scene.
@@ -88,6 +98,9 @@ private:
     bool noLateUpdate_ = false;  // LateUpdate is the empty default
     std::size_t slot_ = static_cast<std::size_t>(-1);  // position in the World's update list
 };
+
+inline Behaviour* Component::AsBehaviour() { return behaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
+inline const Behaviour* Component::AsBehaviour() const { return behaviour_ ? static_cast<const Behaviour*>(this) : nullptr; }
 
 }  // namespace engine
 

@@ -7,6 +7,7 @@
 // with Register<T>(name) before files or names refer to it. Component classes must be default
 // constructible. Registration is meant for start-up on the main thread; lookups are locked.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -66,8 +67,17 @@ public:
     // The type of T, registering it under its unqualified name on first use.
     template <class T>
     const ComponentType& TypeOf() {
-        if (const ComponentType* t = Find(typeid(T))) return *t;
-        return Register<T>();
+        // A class keeps its type once it has one (types are never dropped), so the global
+        // registry's answer is kept per class: the lookup compares type names under the lock.
+        static std::atomic<const ComponentType*> known{nullptr};
+        const bool global = this == &Global();
+        if (global) {
+            if (const ComponentType* t = known.load(std::memory_order_acquire)) return *t;
+        }
+        const ComponentType* t = Find(typeid(T));
+        if (!t) t = &Register<T>();
+        if (global) known.store(t, std::memory_order_release);
+        return *t;
     }
 
     const ComponentType* Find(std::string_view name) const;

@@ -172,7 +172,7 @@ Component& GameObject::AddComponent(const ComponentType& type) {
     if (destroyed_) {
         throw std::logic_error("cannot add " + type.Name() + " to \"" + name_ + "\" while it is being destroyed");
     }
-    if (type.Id() == std::type_index(typeid(Transform))) {
+    if (&type == &ComponentRegistry::Global().TypeOf<Transform>()) {
         throw std::logic_error("\"" + name_ + "\" already has its one Transform");
     }
     std::unique_ptr<Component> component = type.Create();

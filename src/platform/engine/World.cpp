@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneFile.h"
@@ -63,11 +67,18 @@ void Collect(GameObject& go, std::vector<Ref<GameObject>>& out, bool skipInactiv
     for (std::size_t i = 0; i < go.ChildCount(); ++i) Collect(go.Child(i), out, skipInactiveBelow, false);
 }
 
-// An object's components as Refs (a callback may destroy any of them), for one range-for.
-class ComponentsOf {
+// A Ref's component as a Behaviour; nullptr also once the component is gone.
+Behaviour* BehaviourOf(Component* c) { return c ? c->AsBehaviour() : nullptr; }
+
+// An object's behaviours as Refs (a callback may destroy any of them), for one range-for; the
+// other components get no callbacks, so they are left out.
+class BehavioursOf {
 public:
-    explicit ComponentsOf(const GameObject& go) {
-        for (std::size_t i = 0; i < go.ComponentCount(); ++i) refs_.list.emplace_back(&go.ComponentAt(i));
+    explicit BehavioursOf(const GameObject& go) {
+        for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+            Component& c = go.ComponentAt(i);
+            if (c.AsBehaviour()) refs_.list.emplace_back(&c);
+        }
     }
     auto begin() const { return refs_.list.begin(); }
     auto end() const { return refs_.list.end(); }
@@ -200,7 +211,7 @@ void World::RegisterBehaviour(Behaviour& b) {
 void World::Register(GameObject& root) {
     root.VisitHierarchy([this](GameObject& go) {
         for (const auto& c : go.components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) RegisterBehaviour(*b);
+            if (auto* b = c->AsBehaviour()) RegisterBehaviour(*b);
         }
     });
 }
@@ -225,7 +236,7 @@ void World::DisableNow(Behaviour& b) {
 }
 
 void World::OnComponentAdded(Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = component.AsBehaviour();
     if (!b || !IsLive(component.GetGameObject())) return;
     RegisterBehaviour(*b);
     const Ref<Behaviour> ref(b);
@@ -253,12 +264,12 @@ void World::ApplyActivation(GameObject& root, bool wasActive) {
         for (const Ref<GameObject>& ref : objects) {
             GameObject* go = ref.Get();
             if (!go || go->activeInHierarchy_) continue;
-            for (const Ref<Component>& c : ComponentsOf(*go)) {
-                auto* b = dynamic_cast<Behaviour*>(c.Get());
+            for (const Ref<Component>& c : BehavioursOf(*go)) {
+                auto* b = BehaviourOf(c.Get());
                 if (b && b->enabledState_) DisableNow(*b);
             }
-            for (const Ref<Component>& c : ComponentsOf(*go)) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.Get())) StopRoutines(*b);
+            for (const Ref<Component>& c : BehavioursOf(*go)) {
+                if (auto* b = BehaviourOf(c.Get())) StopRoutines(*b);
             }
         }
         return;
@@ -266,8 +277,8 @@ void World::ApplyActivation(GameObject& root, bool wasActive) {
     for (const Ref<GameObject>& ref : objects) {
         GameObject* go = ref.Get();
         if (!go || !go->activeInHierarchy_ || go->destroyed_) continue;
-        for (const Ref<Component>& c : ComponentsOf(*go)) {
-            auto* b = dynamic_cast<Behaviour*>(c.Get());
+        for (const Ref<Component>& c : BehavioursOf(*go)) {
+            auto* b = BehaviourOf(c.Get());
             if (!b || b->destroyed_) continue;
             if (!b->awoken_) Awaken(*b);
             if (c && b->enabled_ && !b->enabledState_ && go->activeInHierarchy_ && !b->destroyed_) EnableNow(*b);
@@ -324,19 +335,19 @@ void World::DestroyObjectNow(GameObject& object) {
     for (const Ref<GameObject>& go : objects) go->destroyed_ = true;
     if (IsLive(object)) {
         for (const Ref<GameObject>& go : objects) {
-            for (const Ref<Component>& c : ComponentsOf(*go)) {
-                auto* b = dynamic_cast<Behaviour*>(c.Get());
+            for (const Ref<Component>& c : BehavioursOf(*go)) {
+                auto* b = BehaviourOf(c.Get());
                 if (b && b->enabledState_) DisableNow(*b);
             }
         }
         for (const Ref<GameObject>& go : objects) {
-            for (const Ref<Component>& c : ComponentsOf(*go)) {
-                if (auto* b = dynamic_cast<Behaviour*>(c.Get())) StopRoutines(*b);
+            for (const Ref<Component>& c : BehavioursOf(*go)) {
+                if (auto* b = BehaviourOf(c.Get())) StopRoutines(*b);
             }
         }
         for (const Ref<GameObject>& go : objects) {
-            for (const Ref<Component>& c : ComponentsOf(*go)) {
-                auto* b = dynamic_cast<Behaviour*>(c.Get());
+            for (const Ref<Component>& c : BehavioursOf(*go)) {
+                auto* b = BehaviourOf(c.Get());
                 if (b && b->awoken_ && !b->destroyed_) {
                     b->destroyed_ = true;
                     Invoke(*b, "OnDestroy", [b] { b->OnDestroy(); });
@@ -349,7 +360,7 @@ void World::DestroyObjectNow(GameObject& object) {
         if (!go) continue;
         for (const auto& c : go->components_) {
             c->destroyed_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->slot_ < behaviours_.size()) {
+            if (auto* b = c->AsBehaviour(); b && b->slot_ < behaviours_.size()) {
                 behaviours_[b->slot_] = nullptr;
                 b->slot_ = static_cast<std::size_t>(-1);
             }
@@ -365,7 +376,7 @@ void World::DestroyComponentNow(Component& component) {
     if (component.destroyed_) return;
     if (dynamic_cast<Transform*>(&component)) throw std::logic_error("a Transform cannot be destroyed");
     GameObject& go = component.GetGameObject();
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = component.AsBehaviour();
     if (b && IsLive(go)) {
         if (b->enabledState_) DisableNow(*b);
         StopRoutines(*b);
@@ -491,6 +502,41 @@ struct CloneScratch {
 };
 thread_local CloneScratch cloneScratch;
 
+// How a component class's fields are copied: each field's value functions and its place in the
+// object. A field's place depends only on the object's class, so it is found once per class from
+// a fully built object of the registered class (the address functions chain through the base
+// classes a call at a time, and a copy reads each field through them twice).
+struct CopyPlan {
+    struct Step {
+        const FieldType* type;
+        std::ptrdiff_t offset;
+    };
+    bool ready = false;
+    std::vector<Step> values;
+    std::vector<Step> references;  // the fields whose values hold references
+};
+thread_local std::vector<CopyPlan> copyPlans;
+
+// The plan of the source component's class, or nullptr when it cannot be made from this object
+// (another class than the registered one, or a class past the table).
+const CopyPlan* PlanFor(const Component& source) {
+    const ComponentType& type = source.Type();
+    constexpr std::size_t kMostPlans = 4096;
+    if (type.Index() >= kMostPlans) return nullptr;
+    if (copyPlans.size() <= type.Index()) copyPlans.resize(type.Index() + 1);
+    CopyPlan& plan = copyPlans[type.Index()];
+    if (plan.ready) return &plan;
+    if (std::type_index(typeid(source)) != type.Id()) return nullptr;
+    const char* base = reinterpret_cast<const char*>(&source);
+    for (const Field<Component>& f : type.Fields().All()) {
+        const CopyPlan::Step step{f.type, static_cast<const char*>(f.Address(source)) - base};
+        plan.values.push_back(step);
+        if (f.type->HoldsReferences()) plan.references.push_back(step);
+    }
+    plan.ready = true;
+    return &plan;
+}
+
 constexpr std::string_view kCloneSuffix = "(Clone)";
 
 }  // namespace
@@ -521,8 +567,14 @@ GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
             for (std::size_t i = 1; i < src.components_.size(); ++i) {
                 const Component& sc = *src.components_[i];
                 Component& dc = dst.AddComponent(sc.Type());
-                for (const Field<Component>& f : sc.Type().Fields().All()) f.Copy(dc, sc);
-                if (const auto* sb = dynamic_cast<const Behaviour*>(&sc)) static_cast<Behaviour&>(dc).enabled_ = sb->enabled_;
+                if (const CopyPlan* plan = PlanFor(sc)) {
+                    char* into = reinterpret_cast<char*>(&dc);
+                    const char* out = reinterpret_cast<const char*>(&sc);
+                    for (const CopyPlan::Step& step : plan->values) step.type->copy(into + step.offset, out + step.offset);
+                } else {
+                    for (const Field<Component>& f : sc.Type().Fields().All()) f.Copy(dc, sc);
+                }
+                if (const auto* sb = sc.AsBehaviour()) static_cast<Behaviour&>(dc).enabled_ = sb->enabled_;
                 scratch.map.emplace_back(&sc, &dc);
                 scratch.cloned.emplace_back(&dc, &sc.Type());
             }
@@ -539,6 +591,12 @@ GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
         return it == scratch.map.end() || it->first != o ? nullptr : it->second;
     };
     for (const auto& [component, type] : scratch.cloned) {
+        const CopyPlan* plan = type->Index() < copyPlans.size() ? &copyPlans[type->Index()] : nullptr;
+        if (plan && plan->ready && std::type_index(typeid(*component)) == type->Id()) {
+            char* at = reinterpret_cast<char*>(component);
+            for (const CopyPlan::Step& step : plan->references) step.type->remap(at + step.offset, remap);
+            continue;
+        }
         for (const Field<Component>& f : type->Fields().All()) {
             if (f.type->HoldsReferences()) f.type->remap(f.Address(*component), remap);
         }
@@ -836,7 +894,7 @@ void World::DropWithoutCallbacks(GameObject& object) {
         o.destroyed_ = true;
         for (const auto& c : o.components_) {
             c->destroyed_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = c->AsBehaviour()) {
                 StopRoutines(*b);
                 if (b->slot_ < behaviours_.size()) {
                     behaviours_[b->slot_] = nullptr;

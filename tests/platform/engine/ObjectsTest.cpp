@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
@@ -91,6 +92,33 @@ TEST_F(Objects, LookupsAnswerAsDynamicCastForEveryClassEveryTime) {
         EXPECT_EQ(other.GetComponent<Probe>(), nullptr);
         EXPECT_EQ(go.GetComponents<Behaviour>().size(), 3u);
     }
+}
+
+// The lifecycle finds a component's Behaviour part as dynamic_cast does, also where that part
+// does not start the object, and finds none in a component that is no behaviour.
+struct CastNone : Component {
+    int none = 2;
+};
+
+TEST_F(Objects, TheBehaviourPartIsWhatDynamicCastFinds) {
+    GameObject& go = world.CreateObject("Parts");
+    auto& first = go.AddComponent<CastMarkFirst>();
+    go.AddComponent<CastPlain>();
+    go.AddComponent<CastPlainMarked>();
+    go.AddComponent<CastNone>();
+    ASSERT_NE(static_cast<void*>(static_cast<Behaviour*>(&first)), static_cast<void*>(&first));
+    ASSERT_EQ(go.ComponentCount(), 5u);
+    for (std::size_t i = 0; i < go.ComponentCount(); ++i) {
+        SCOPED_TRACE(go.ComponentAt(i).TypeName());
+        Component& c = go.ComponentAt(i);
+        EXPECT_EQ(c.AsBehaviour(), dynamic_cast<Behaviour*>(&c));
+        EXPECT_EQ(std::as_const(c).AsBehaviour(), dynamic_cast<const Behaviour*>(&c));
+    }
+    EXPECT_EQ(go.ComponentAt(0).AsBehaviour(), nullptr);  // the transform
+    EXPECT_EQ(go.ComponentAt(4).AsBehaviour(), nullptr);
+    EXPECT_TRUE(first.IsActiveAndEnabled());  // woken and enabled through the part at its offset
+    go.SetActive(false);
+    EXPECT_FALSE(first.IsActiveAndEnabled());
 }
 
 TEST_F(Objects, SiblingOrderAndReparentingChangeTheEnumeration) {

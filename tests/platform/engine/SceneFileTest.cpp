@@ -155,6 +155,58 @@ TEST_F(Content, InstantiateCopiesDeepNamesTheCopyAndPointsInnerReferencesIntoIt)
     EXPECT_EQ(second.GetTransform().LocalPosition(), copy.GetTransform().LocalPosition());
 }
 
+// Fields described by a base class, in a component whose Component part sits after other data.
+struct Ballast {
+    virtual ~Ballast() = default;  // dynamic, so it comes first in the object, before the Component part
+    double weight[3] = {1.0, 2.0, 3.0};
+};
+class Armed : public Ballast, public Behaviour {
+public:
+    int ammo = 3;
+    Ref<GameObject> holder;
+    static void DescribeFields(FieldList<Armed>& f) { f.Add("ammo", &Armed::ammo).Add("holder", &Armed::holder); }
+};
+class Sniper : public Armed {
+public:
+    float range = 9.0f;
+    std::string scope;
+    std::vector<Ref<Health>> spotters;
+    static void DescribeFields(FieldList<Sniper>& f) {
+        f.template Inherit<Armed>().Add("range", &Sniper::range).Add("scope", &Sniper::scope).Add("spotters", &Sniper::spotters);
+    }
+};
+
+TEST_F(Content, EveryCopyOfAClassWithInheritedFieldsAtAnOffsetHasTheTemplatesValues) {
+    ComponentRegistry::Global().Register<Sniper>();
+    GameObject& nest = BuildTemplate(world, R"({"name": "Nest", "id": "nest",
+        "components": [{"type": "Health", "fields": {"hp": 4}}],
+        "children": [{"name": "Rifle", "components": [{"type": "Sniper", "enabled": false,
+            "fields": {"ammo": 7, "holder": "nest", "range": 120.5, "scope": "x8", "spotters": ["nest", null]}}]}]})",
+                                     "Nest.prefab");
+    GameObject& outside = world.CreateObject("Outside");
+    nest.Find("Rifle")->GetComponent<Sniper>()->weight[1] = 5.0;  // no field: a copy keeps its own default
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        GameObject& copy = world.Instantiate(nest, &outside);
+        const Sniper& s = *copy.Find("Rifle")->GetComponent<Sniper>();
+        ASSERT_NE(static_cast<const void*>(static_cast<const Component*>(&s)), dynamic_cast<const void*>(&s));
+        EXPECT_EQ(s.ammo, 7);
+        EXPECT_EQ(s.holder.Get(), &copy);
+        EXPECT_EQ(s.range, 120.5f);
+        EXPECT_EQ(s.scope, "x8");
+        ASSERT_EQ(s.spotters.size(), 2u);
+        EXPECT_EQ(s.spotters[0].Get(), copy.GetComponent<Health>());
+        EXPECT_EQ(s.spotters[1].Get(), nullptr);
+        EXPECT_FALSE(s.Enabled());
+        EXPECT_EQ(s.weight[0], 1.0);
+        EXPECT_EQ(s.weight[1], 2.0);
+        EXPECT_EQ(copy.GetComponent<Health>()->hp, 4);
+    }
+    const Sniper& original = *nest.Find("Rifle")->GetComponent<Sniper>();
+    EXPECT_EQ(original.holder.Get(), &nest);
+    EXPECT_EQ(original.spotters[0].Get(), nest.GetComponent<Health>());
+}
+
 TEST_F(Content, BadTemplateFilesNameTheFileAndTheProblemAndLeaveNothing) {
     struct Case {
         const char* json;
