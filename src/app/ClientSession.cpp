@@ -46,6 +46,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/guide/GuideNotification.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -307,6 +308,20 @@ bool ClientSession::Frame() {
     return phase_ != ClientPhase::Done;
 }
 
+void ClientSession::TapLevelGuide() {
+    const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+    if (levelGuideTap_) {
+        // Only the tap given here is lifted: the level's own touches are the controls'.
+        engine::Input::SetTouches({});
+        levelGuideTap_ = false;
+        return;
+    }
+    if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        levelGuideTap_ = true;
+    }
+}
+
 void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     const bool runShown = phase_ == ClientPhase::Running || phase_ == ClientPhase::Settling || phase_ == ClientPhase::Over;
     if (driver_->LooksAtTheRunsEnd() && view_ && runShown) {
@@ -337,6 +352,8 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     // A new account's guide stage is pressed by the bot: a person's input script waits for the run.
     view_->OnFrame(world_, shown, phase_ != ClientPhase::Guide);
     if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
+    // A level's star tour waits for a tap as well; the bot gives it as the lobby's thumb does.
+    if (phase_ == ClientPhase::Running && GuideThumb()) TapLevelGuide();
     // The view's frame ends the input's frame: the stage's tap is given again after it.
     if (guideStage_ && phase_ == ClientPhase::Guide) guideStage_->PressPrompts();
     // The frame's work (the world's frame and the view's) by the screen it showed.

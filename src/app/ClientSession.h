@@ -328,6 +328,9 @@ private:
     void ReportRepair();
     // Whether the headless thumb taps the lobby's guide tours for this client.
     [[nodiscard]] bool GuideThumb() const;
+    // One tap on the frame after a level's guide overlay asks for it, lifted the frame after.
+    void TapLevelGuide();
+    bool levelGuideTap_ = false;
     // A person's name dialog, shown in a start scene of its own while it stands.
     static constexpr const char* kNameScene = "Login";
     void OpenNameDialog(std::function<void(const std::string&, const std::string&)> confirm, std::function<void()> cancel);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
@@ -18,6 +20,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "view/objects/MapObjectRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
 #include "view/objects/TriggerRenderControllers.h"
 #include "view/render/ViewBus.h"
@@ -542,6 +545,66 @@ TEST_F(TriggerViews, TheOlderStatueThawsAndFreezesOverLevelTime) {
     EXPECT_FLOAT_EQ(value(), 1.0f);
     v.SetHeroSpriteActive(false);
     EXPECT_FALSE(heroR.visible);
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+// The shipped star chest opens the star tour when its trigger joins the run, only for an account
+// that has never had a star and whose local player sees the chest and carries no star; the star a
+// chest gave keeps the next one quiet.
+TEST_F(TriggerViews, TheShippedStarChestOpensTheStarTourOnlyBeforeTheAccountsFirstStar) {
+    ObjectLooks::Load(ReadSourceFile("assets/View/ObjectLooks.json"));
+    ObjectLooks::Install();
+    struct Case {
+        const char* what;
+        bool accountNew;
+        int carriedStars;
+        int canSeePlayerIndex;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a new account's first chest", true, 0, -1, true},
+        {"an account with stars or a passed level", false, 0, -1, false},
+        {"a hero carrying the stars of an earlier chest", true, 3, -1, false},
+        {"a chest kept for another player", true, 0, 4, false},
+    };
+    engine::GameObject& heroObj = world.CreateObject("Hero");
+    auto& hero = heroObj.AddComponent<battle::PropertyHolder>();
+    hero.moneyData.emplace();
+    battle::PropertyManager::Instance().localPlayer = &hero;
+    for (const Case& c : cases) {
+        std::vector<std::vector<int>> opened;
+        StarTreasureRenderController::accountHasNoStar = [&c] { return c.accountNew; };
+        StarTreasureRenderController::showGuide = [&opened](const std::vector<int>& codes) { opened.push_back(codes); };
+        hero.SetStar(c.carriedStars);
+        engine::GameObject& chest = world.CreateObject("StarChest");
+        auto& once = chest.AddComponent<battle::level::OnceTrigger>();
+        once.canSeePlayerIndex = c.canSeePlayerIndex;
+        auto* look = chest.GetComponent<StarTreasureRenderController>();
+        ASSERT_NE(look, nullptr) << c.what;
+        EXPECT_TRUE(opened.empty()) << c.what << ": nothing before the trigger starts";
+        once.onSyncedStart.Emit();
+        EXPECT_EQ(look->MeetsFirstStarChest(), c.opens) << c.what;
+        EXPECT_EQ(opened, c.opens ? std::vector<std::vector<int>>{{-2}} : std::vector<std::vector<int>>{}) << c.what;
+        const auto dressed = ObjectLooks::DressedObjects(world);
+        EXPECT_EQ(std::count(dressed.begin(), dressed.end(), &chest), 1) << c.what;
+        world.DestroyImmediate(chest);
+    }
+    // Without the account's answer the chest never counts as the first.
+    StarTreasureRenderController::accountHasNoStar = nullptr;
+    engine::GameObject& chest = world.CreateObject("StarChest");
+    auto& once = chest.AddComponent<battle::level::OnceTrigger>();
+    once.onSyncedStart.Emit();
+    EXPECT_FALSE(chest.GetComponent<StarTreasureRenderController>()->MeetsFirstStarChest());
+    StarTreasureRenderController::showGuide = nullptr;
+    battle::PropertyManager::Instance().localPlayer = nullptr;
+    ObjectLooks::Uninstall();
+    ObjectLooks::Clear();
+    engine::SpriteLibrary::Clear();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "battle/level/SerializeData.h"
 #include "view/effects/WarningSprites.h"
 #include "view/objects/BulletRenderControllers.h"
+#include "view/objects/MapObjectRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
@@ -322,6 +323,17 @@ void BattleView::UseObjectLooks(const std::string& looksJson) {
     });
     hooks_.Install(ClientLobbyServices::statueViews.hideHero, [statue](battle::level::BaseTrigger& t) {
         if (auto* v = statue(t)) v->OnSetHeroSpriteEnable(false);
+    });
+    // A level's star chest opens the star tour for an account that never had a star.
+    hooks_.Install(view::StarTreasureRenderController::accountHasNoStar, [] {
+        const player::UserDataManager& account = player::UserDataManager::Instance();
+        return account.starNum() == 0 && account.data().passCountConfigSet.empty();
+    });
+    hooks_.Install(view::StarTreasureRenderController::showGuide, [](const std::vector<int>& codes) { ui::Popups::ShowGuideNotification(codes); });
+    hooks_.Install(ui::GuideNotification::Hooks().starTreasure, []() -> engine::GameObject* {
+        const engine::World* world = engine::World::TryCurrent();
+        const auto chests = world ? world->FindComponents<view::StarTreasureRenderController>() : std::vector<view::StarTreasureRenderController*>{};
+        return chests.empty() ? nullptr : &chests.front()->GetGameObject();
     });
     hooks_.Install(view::BulletViewHooks::createEffect, [](const std::string& path, const engine::Vector2& at) {
         return ShowEffect(path, {at.x, at.y, 0});

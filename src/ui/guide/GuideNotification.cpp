@@ -793,7 +793,7 @@ engine::Routine GuideNotification::StarCoroutine() {
     co_await engine::WaitSeconds{0.5f};
     FollowLocalCharacter();
     heightLightObjList.clear();
-    engine::GameObject* star = GetGameObject().GetWorld().Find("StarTreasure");
+    engine::GameObject* star = Hooks().starTreasure ? Hooks().starTreasure() : nullptr;
     if (star != nullptr) {
         heightLightObjList.emplace_back(star);
         engine::Routine toStar = CameraFollowTweenCoroutine(1.0f, star->GetTransform().Position());

@@ -70,6 +70,8 @@ struct GuideHooks {
     std::function<void()> loadLobby;
     // The follow camera back on the local character (empty: the camera rig follows it).
     std::function<void()> followLocalCharacter;
+    // The scene's star chest the star tour points at (empty or none: it points at nothing).
+    std::function<engine::GameObject*()> starTreasure;
     // The hunter panels of the level-up tour and the first adventure: the hunting panel's task
     // tab pressed, the promotion panel's go-to button, the hunting activity panel on a page.
     std::function<void(int task)> pressHuntingTask;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "battle/traps/BaseTrap.h"
@@ -13,6 +15,7 @@
 #include "platform/log/Logger.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "sim/lockstep/TandemManager.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
 #include "view/skin/ViewAssets.h"
@@ -211,6 +214,8 @@ void BaseTreasureRenderController::Attach(battle::level::BaseTrigger& trigger) {
     engine::Ref<BaseTreasureRenderController> self(this);
     trigger.onSyncedStart.Connect([self] {
         if (auto* s = self.Get()) Guarded("chest", [s] { s->OnSyncedStart(); });
+        // A content error in the chest's row leaves the rest of its start standing.
+        if (auto* s = self.Get()) Guarded("chest", [s] { s->OnStarted(); });
     });
     trigger.onTrigger.Connect([self] {
         if (auto* s = self.Get()) Guarded("chest", [s] { s->OnTrigger(); });
@@ -236,6 +241,24 @@ void BaseTreasureRenderController::OnSyncedStart() {
 void BaseTreasureRenderController::OnTrigger() {
     if (!openSound_.empty() && RenderHooks::playEffectSound) RenderHooks::playEffectSound(openSound_);
     if (engine::Animator* a = animator_.Get()) a->SetEnabled(true);
+}
+
+bool StarTreasureRenderController::MeetsFirstStarChest() const {
+    if (!accountHasNoStar || !accountHasNoStar()) return false;
+    if (sim::TandemManager::IsReconnecting()) return false;
+    const battle::level::BaseTrigger* t = trigger();
+    if (t == nullptr) return false;
+    if (t->canSeePlayerIndex != -1) {
+        const auto local = sim::TandemManager::LocalPlayer();
+        if (!local || local->Id() != t->canSeePlayerIndex) return false;
+    }
+    // Before the local character is made it holds nothing.
+    const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    return local == nullptr || local->star() == 0;
+}
+
+void StarTreasureRenderController::OnStarted() {
+    if (showGuide && MeetsFirstStarChest()) showGuide({kStarGuide});
 }
 
 void WarpGateRenderController::Start() {

@@ -5,6 +5,7 @@
 // component's notifications (raised inside the tick) and only set sprites, objects and animator
 // parameters; a content error met there (a missing row) is logged and stays in the view.
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -99,10 +100,15 @@ private:
 };
 
 // A chest: its animator stays off until the chest is opened, then plays for DelayTime.
-class BaseTreasureRenderController final : public engine::Behaviour {
+class BaseTreasureRenderController : public engine::Behaviour {
 public:
     void Attach(battle::level::BaseTrigger& trigger);
     [[nodiscard]] bool isOpening() const;
+
+protected:
+    // After the chest's own start, when its trigger joins the run.
+    virtual void OnStarted() {}
+    [[nodiscard]] battle::level::BaseTrigger* trigger() const { return trigger_.Get(); }
 
 private:
     void OnSyncedStart();
@@ -110,6 +116,23 @@ private:
     engine::Ref<battle::level::BaseTrigger> trigger_;
     engine::Ref<engine::Animator> animator_;
     std::string openSound_;
+};
+
+// A chest of stars. The first one met by an account that has never had a star opens the star
+// tour, which points at it and says what stars are for.
+class StarTreasureRenderController final : public BaseTreasureRenderController {
+public:
+    static constexpr int kStarGuide = -2;
+    // The account holds no star and has passed no counted level yet (empty: never true).
+    static inline std::function<bool()> accountHasNoStar;
+    // Opens the guide overlay with its codes (empty: the tour never opens).
+    static inline std::function<void(const std::vector<int>&)> showGuide;
+
+    // Whether the local player meets this chest as the account's first star chest.
+    [[nodiscard]] bool MeetsFirstStarChest() const;
+
+protected:
+    void OnStarted() override;
 };
 
 class WarpGateRenderController final : public engine::Behaviour {

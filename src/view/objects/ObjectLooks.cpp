@@ -493,6 +493,7 @@ void RegisterObjectRenderClasses() {
     registry.Register<BrokenBoxRenderController>();
     registry.Register<KeepSkillHolderTrapRenderController>();
     registry.Register<BaseTreasureRenderController>();
+    registry.Register<StarTreasureRenderController>();
     registry.Register<WarpGateRenderController>();
     registry.Register<BaseTriggerRenderController>();
     registry.Register<ShopStandRenderController>();

@@ -46,6 +46,14 @@
 #include "platform/ui/Text.h"
 #include "platform/window/Screenshot.h"
 #include "common/TreePaths.h"
+#include "battle/level/SimpleTriggers.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/GoldConfig.h"
+#include "config/tables/TreasureConfig.h"
+#include "ui/guide/GuideNotification.h"
+#include "view/objects/MapObjectRenderControllers.h"
+#include "view/objects/ObjectLooks.h"
+#include <nlohmann/json.hpp>
 
 namespace app {
 namespace {
@@ -409,6 +417,84 @@ TEST(BattleView, TheShippedMonstersAttacksPlayTheirSkillStateForTheirSkillsTime)
         EXPECT_EQ(look->StateOf(1), 0) << "idle again once it is over";
         world.DestroyImmediate(monster);
     }
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+// The adventure's first level holds a chest of stars whose look is the star tour's: with the
+// client's view the chest asks the account store whether it never had a star, and the tour finds
+// it as the scene's star chest. The view's end takes its hooks away.
+TEST(BattleView, TheFirstLevelsStarChestAsksTheAccountAndIsTheStarToursTarget) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto content = FolderContent(std::filesystem::path(tree_paths::SourceDir()) / "assets");
+    ASSERT_TRUE(content);
+    // The shipped level's chest and what it pays.
+    const nlohmann::json scene = nlohmann::json::parse(content->SceneText("Grass_Level_1"));
+    std::string treasure;
+    for (const auto& group : scene.at("objects")) {
+        for (const auto& o : group.value("children", nlohmann::json::array())) {
+            if (o.value("name", "") != "StarChest") continue;
+            for (const auto& c : o.at("components")) {
+                if (c.value("type", "") != "BuilderCreateSerializeData") continue;
+                for (const auto& e : c.at("fields").at("entries")) {
+                    if (e.value("key", "") == "TreasureConfig") treasure = e.value("value", "");
+                }
+            }
+        }
+    }
+    ASSERT_EQ(treasure, "Treasure_Star");
+    config::TreasureConfig::LoadInstance(content->Tables().LoadConfig("TreasureConfig").value_or(""));
+    config::GoldConfig::LoadInstance(content->Tables().LoadConfig("GoldConfig").value_or(""));
+    const auto row = config::TreasureConfig::Current().Get(treasure);
+    ASSERT_TRUE(row->Type && row->ItemId);
+    ASSERT_EQ(*row->Type, std::vector<int>{2});
+    ASSERT_EQ(row->ItemId->size(), 1u);
+    EXPECT_EQ(config::GoldConfig::Current().Get(row->ItemId->front())->Type, 2) << "a star pick-up";
+
+    config::BaseSettingConfig::LoadInstance(content->Tables().LoadConfig("BaseSettingConfig").value_or(""));
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.data();
+    ClientOptions options;
+    {
+        BattleView view(options);
+        // As the client's content: the character looks (and their sorting layers) first.
+        ASSERT_TRUE(UseShippedLooks(view, *content));
+        const std::optional<std::string> looks = content->Text("Assets.Resources.View.ObjectLooks.json");
+        ASSERT_TRUE(looks);
+        view.UseObjectLooks(*looks);
+        engine::GameObject& chest = world.CreateObject("StarChest");
+        chest.AddComponent<battle::level::OnceTrigger>();
+        ASSERT_NE(chest.GetComponent<view::StarTreasureRenderController>(), nullptr);
+        ASSERT_TRUE(ui::GuideNotification::Hooks().starTreasure);
+        EXPECT_EQ(ui::GuideNotification::Hooks().starTreasure(), &chest);
+        ASSERT_TRUE(view::StarTreasureRenderController::accountHasNoStar);
+        ASSERT_TRUE(view::StarTreasureRenderController::showGuide);
+        struct Case {
+            const char* what;
+            int stars;
+            bool passedLevel;
+            bool isNew;
+        };
+        for (const Case& c : {Case{"a new account", 0, false, true}, Case{"an account with stars", 5, false, false},
+                              Case{"an account that passed a level", 0, true, false}}) {
+            account.mutableData().starNum = c.stars;
+            account.mutableData().passCountConfigSet.clear();
+            if (c.passedLevel) account.mutableData().passCountConfigSet.insert("Count_1");
+            EXPECT_EQ(view::StarTreasureRenderController::accountHasNoStar(), c.isNew) << c.what;
+        }
+        world.DestroyImmediate(chest);
+        EXPECT_EQ(ui::GuideNotification::Hooks().starTreasure(), nullptr);
+    }
+    account.mutableData() = saved;
+    EXPECT_FALSE(view::StarTreasureRenderController::accountHasNoStar);
+    EXPECT_FALSE(view::StarTreasureRenderController::showGuide);
+    EXPECT_FALSE(ui::GuideNotification::Hooks().starTreasure);
+    view::ObjectLooks::Clear();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "config/tables/PropertyConfig.h"
 #include "core/events/EventDispatcher.h"
+#include "core/text/UtilsText.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/ChannelIDConfig.h"
 #include "config/tables/NewHunterConfig.h"
@@ -193,6 +194,44 @@ TEST_F(GuideDirector, CodesArrivingDuringAFlowRunOneAfterAnother) {
     EXPECT_TRUE(finishUids.empty()) << "only the lobby's tour finishes the guide";
     Settle();
     EXPECT_FALSE(OverlayShown());
+}
+
+// The star tour points at the level's star chest: the camera goes to it, the line is said over
+// it, and after the tap the camera follows the hero again and the overlay hides.
+TEST_F(GuideDirector, TheStarTourSpeaksOverTheLevelsStarChestAndHandsTheCameraBack) {
+    engine::GameObject& chest = world.World().CreateObject("StarChest");
+    chest.GetTransform().SetPosition({-4, -5, 0});
+    int follows = 0;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.followLocalCharacter = [&follows] { ++follows; };
+    hooks.starTreasure = [&chest] { return &chest; };
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    GuideNotification& g = Overlay();
+    ASSERT_TRUE(UntilTapAwaited());
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), &chest);
+    ASSERT_NE(g.cameraFollowTra(), nullptr);
+    EXPECT_FLOAT_EQ(g.cameraFollowTra()->GetTransform().Position().x, -4.0f) << "the camera went to the chest";
+    EXPECT_FLOAT_EQ(g.cameraFollowTra()->GetTransform().Position().y, -5.0f);
+    EXPECT_EQ(CurrentStep(g).text, core::Utils::GetTranslationSafely("星星宝箱中获得的星星可以升级角色哦"));
+    EXPECT_TRUE(g.clickMaskObj().ActiveSelf());
+    EXPECT_EQ(follows, 1);
+    Tap();
+    world.Frame(0.05);
+    EXPECT_EQ(follows, 2) << "the follow camera is back on the hero";
+    EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
+    EXPECT_FALSE(g.isShowing());
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame()) << "the star tour never pauses the run";
+    Settle();
+    EXPECT_FALSE(OverlayShown());
+    // A level without a star chest: the line is said over nothing and the tour still ends.
+    hooks.starTreasure = [] { return nullptr; };
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_TRUE(Overlay().heightLightObjList.empty());
+    Tap();
+    world.Frame(0.05);
+    EXPECT_FALSE(Overlay().isShowing());
 }
 
 TEST_F(GuideDirector, TheSkipButtonInTheLobbyFinishesTheGuideAtOnce) {
