@@ -88,6 +88,10 @@ std::string PersonCommand(const fs::path& out, const std::string& windowArgs, in
 
 // The client's option that writes its screens into the case's folder.
 std::string ScreensOption(const fs::path& out) { return " --screens '" + (out / "screens").string() + "'"; }
+// Each named picture of the run was taken.
+void ExpectShots(const fs::path& out, std::initializer_list<const char*> shots) {
+    for (const char* shot : shots) EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
+}
 
 std::string LogOf(const fs::path& out) { return Read(out.string() + ".log"); }
 
@@ -459,9 +463,7 @@ TEST(WindowProcess, APersonWalksTheHallHeroOntoAStatueItUnlockedAndTheStatueSwap
     const std::string person = Read(out / "client.err");
     EXPECT_EQ(HallHeroes(person), (std::vector<std::string>{"BloodMage", "Bowman"})) << person;
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
-    for (const char* shot : {"statue-before", "statue-after", "statue-walked"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"statue-before", "statue-after", "statue-walked"});
     EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << Read(out / "client.out");
@@ -502,9 +504,7 @@ TEST(WindowProcess, APersonAsksTheTrainerForTheTrainingGroundHitsItsDummiesAndLe
     EXPECT_NE(played.find("\nback to the lobby"), std::string::npos) << played;
     EXPECT_EQ(played.find("\nsettled "), std::string::npos) << played;
     EXPECT_EQ(played.find("\nlevel "), std::string::npos) << played;
-    for (const char* shot : {"trainer", "training-ground", "training-damage", "training-leave"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"trainer", "training-ground", "training-damage", "training-leave"});
     Clean(out);
 }
 
@@ -607,9 +607,7 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
     EXPECT_EQ(LobbyPanelChanges(person), (std::vector<std::string>{"NewStoreNotification shown", "NewStoreNotification hidden",
                                                                    "NewForgingNotification shown"}))
         << person;
-    for (const char* shot : {"forgingshop", "bought", "smithy"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"forgingshop", "bought", "smithy"});
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << Read(out / "client.out");
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
@@ -640,9 +638,7 @@ TEST(WindowProcess, APersonPaysThePostersPackOnTheChannelsPageAfterCancellingItO
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-buy-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_EQ(PayPages(played), 2U) << played;
-    for (const char* shot : {"pay-page", "paid", "rebate", "rebate-claimed"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"pay-page", "paid", "rebate", "rebate-claimed"});
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
@@ -667,9 +663,7 @@ TEST(WindowProcess, APersonBuysACrystalPackInTheGiftPackWindow) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-giftpack-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
-    for (const char* shot : {"benefit-page", "crystal-page", "crystal-pay-page", "crystal-paid", "crystal-bought"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"benefit-page", "crystal-page", "crystal-pay-page", "crystal-paid", "crystal-bought"});
     // The benefit page it opens on draws its packs' goods and buy buttons: no blank picture.
     const std::string findings = Read(out / "screens" / "screen-check.txt");
     EXPECT_EQ(findings.find("NewGiftPackNotification(Clone)/Background/ViewArray/View2/"), std::string::npos) << findings;
@@ -705,9 +699,7 @@ TEST(WindowProcess, APersonBuysTheMonthCardAndItsPageShowsTheCardsDays) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-monthcard-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
-    for (const char* shot : {"month-page", "month-pay-page", "month-paid", "month-days", "month-bought", "chest-claimed"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"month-page", "month-pay-page", "month-paid", "month-days", "month-bought", "chest-claimed"});
     EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
@@ -740,9 +732,7 @@ TEST(WindowProcess, APersonBuysThePassAdvanceAndThePassOpensItsPaidTrack) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-pass-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("\nchannel pay page order "), std::string::npos) << played;
-    for (const char* shot : {"pass", "advance", "pass-pay-page", "pass-paid", "pass-bought"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"pass", "advance", "pass-pay-page", "pass-paid", "pass-bought"});
     EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
@@ -770,9 +760,7 @@ TEST(WindowProcess, APersonBuysTwoPassLevelsAndThePassStandsTwoLevelsUp) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-pass-levels-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_EQ(PayPages(played), 1U) << played;
-    for (const char* shot : {"levels", "levels-two", "levels-pay-page", "levels-paid", "levels-bought", "levels-again"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"levels", "levels-two", "levels-pay-page", "levels-paid", "levels-bought", "levels-again"});
     EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
@@ -801,9 +789,7 @@ TEST(WindowProcess, APersonCancelsTheMonthCardsPaymentOnceThenBuysIt) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-monthcard-cancel-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string played = Read(out / "client.out");
     EXPECT_EQ(PayPages(played), 2U) << played;
-    for (const char* shot : {"month-pay-page", "month-cancelled", "month-pay-again", "month-paid", "month-bought"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"month-pay-page", "month-cancelled", "month-pay-again", "month-paid", "month-bought"});
     EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
     const std::string uid = AccountOf(out);
     ASSERT_FALSE(uid.empty()) << played;
@@ -833,9 +819,7 @@ TEST(WindowProcess, APersonInstallsTheGoldenArksTorchOnTheMaidenShipAndEveryPart
     const fs::path out = FreshOut("window_ark");
     ASSERT_TRUE(Ran(PersonCommand(out, "--ark-unlocked", 480, "window-ark-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    for (const char* shot : {"ark", "ark-preview", "ark-installed", "ark-page2"}) {
-        EXPECT_TRUE(fs::exists(out / "screens" / (std::string(shot) + ".png"))) << shot;
-    }
+    ExpectShots(out, {"ark", "ark-preview", "ark-installed", "ark-page2"});
     const std::string findings = Read(out / "screens" / "screen-check.txt");
     EXPECT_EQ(findings.find("NewArkEffectNotification"), std::string::npos) << findings;
     Clean(out);
