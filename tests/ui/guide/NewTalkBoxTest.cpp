@@ -16,9 +16,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Fonts.h"
 #include <filesystem>
+#include <fstream>
 #include "ui/guide/NewTalk.h"
 #include "ui/guide/RegisterGuide.h"
 #include "ui/hud/UIFollowObj.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui::test {
 namespace {
@@ -96,6 +98,33 @@ TEST_F(NewTalkBox, AnNpcLineShowsTheSpeakerAndTheCoverOnlyInsideATalk) {
     EXPECT_EQ(box().Speaker(), nullptr) << "the player's own line has no NPC";
     Wait(0.6);
     EXPECT_EQ(box().ShownLine(), "Talk/Second");
+}
+
+// The player's own line shows its hero's big head in the skin worn: every skin of the shipped
+// looks ("BloodMage1" is skin 1 of BloodMage) has its picture.
+TEST_F(NewTalkBox, ThePlayersOwnLineHasAHeadPictureForEverySkinOfTheContent) {
+    std::ifstream in(tree_paths::AssetsDir() + "/Config/SkinConfig.txt", std::ios::binary);
+    ASSERT_TRUE(in);
+    engine::Image& head = world.World().CreateObject("Head").AddComponent<engine::Image>();
+    int skins = 0;
+    // The atlases as a fresh client finds them, not as an earlier case of this program left them.
+    SpriteManager::ResetAll();
+    SpriteManager::TakeMisses();
+    for (std::string line; std::getline(in, line);) {
+        const std::string id = line.substr(0, line.find('$'));
+        const std::size_t digits = id.find_last_not_of("0123456789") + 1;
+        const std::string hero = id.substr(0, digits);
+        if (!HeadIconUtil::characterNameIndexDic().contains(hero)) continue;
+        const int skin = digits < id.size() ? std::stoi(id.substr(digits)) : 0;
+        for (const char* family : {"{1}/headBig_{0}", "{1}/headSmall_{0}"}) {
+            head.sprite = nullptr;
+            HeadIconUtil::SetHeadIcon(head, hero, skin, "CommonUI", std::string(family), false);
+            EXPECT_NE(head.sprite, nullptr) << id << " " << family;
+        }
+        ++skins;
+    }
+    EXPECT_GE(skins, 3);
+    EXPECT_EQ(SpriteManager::TakeMisses(), std::vector<std::string>{});
 }
 
 TEST_F(NewTalkBox, AChoiceSetHidesTheNpcsSpeechUntilTheTalkEnds) {
