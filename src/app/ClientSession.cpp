@@ -467,14 +467,12 @@ int ClientSession::Finish() {
     }
     if (run.finalPrinted) {
         Print("summary levels " + std::to_string(run.levelsPassed) + " kills " +
-              std::to_string(run.killsBefore + (run.battle ? run.battle->Kills() : 0)) + " ticks " +
+              std::to_string(run.finalKills) + " ticks " +
               std::to_string(run.finalTick) + " time " + std::to_string(run.finalTick * 20 / 1000) + "s wall " +
               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started_).count()) +
               "s settlement " + (run.settled ? "confirmed" : "unconfirmed") + " mode " + ModeName(run.gameType, options_.adventure));
         // A line per family of the battle libraries: an empty one shows at a glance.
-        RunFamilies families = run.familiesBefore;
-        if (run.battle) families += run.battle->Families();
-        for (const std::string& line : families.Lines()) Print(line);
+        for (const std::string& line : run.finalFamilies.Lines()) Print(line);
         // The sounds the run played, where they were recorded rather than heard.
         if (const auto* recorder = dynamic_cast<const audio::RecordingSoundPlayer*>(&audio::SoundPlayer::Shared())) {
             std::map<std::string, int> played;

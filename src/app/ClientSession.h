@@ -273,6 +273,10 @@ struct RunState {
     int finalTick = -1;
     std::uint64_t finalHash = 0;
     std::vector<std::string> finalSkills;
+    // The run's kills and families at its final tick: the battle may play on until the client
+    // stops, and the peers stop at different moments.
+    int finalKills = 0;
+    RunFamilies finalFamilies;
     std::shared_ptr<net::C2S_Count> settlement;
     Clock::time_point settleBy;
     bool settled = false;
@@ -354,6 +358,8 @@ private:
     void StepResuming();
     void StepMap();
     void StepRunning();
+    // The run's kills and families as they stand at its final tick.
+    void KeepFinalCounts();
     void StepSettling();
     void StepOver();
     void StepReturning();

@@ -211,6 +211,7 @@ void ClientSession::StartBattle() {
             run_->finalTick = tick;
             run_->finalHash = hash;
             run_->finalSkills = run_->battle->SkillsSummary();
+            KeepFinalCounts();
         }
     };
     // The lockstep sends checksums on while the level's end holds the world (a long map's route
@@ -225,6 +226,12 @@ void ClientSession::StartBattle() {
     run_->battle->Watch().onReport = [this](const DesyncWatch::Report& r) { ReportDesync(r); };
     recorder_.Attach(*run_->battle);
     phase_ = ClientPhase::Building;
+}
+
+void ClientSession::KeepFinalCounts() {
+    run_->finalKills = run_->killsBefore + run_->battle->Kills();
+    run_->finalFamilies = run_->familiesBefore;
+    run_->finalFamilies += run_->battle->Families();
 }
 
 void ClientSession::StepRunning() {
@@ -243,6 +250,7 @@ void ClientSession::StepRunning() {
         run_->finalTick = run_->tickOffset + run_->battle->LastState().tick;
         run_->finalHash = run_->battle->LastHash();
         run_->finalSkills = run_->battle->SkillsSummary();
+        KeepFinalCounts();
     } else if (run_->levelClosed && !run_->nextScene.empty() && run_->nextScene != run_->battle->SceneName()) {
         // The room moved on: the next level is a scene of its own, with its own
         // lockstep session.
