@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,30 @@ TEST(DemoTreesTest, DifferentSeedsTakeDifferentBossPatterns) {
         differ = a.recorder.Take() != b.recorder.Take();
     }
     EXPECT_TRUE(differ);
+}
+
+// A hero standing against the boss holds it where it stands (the bodies collide): whatever
+// pattern the boss draws first, it fights the hero in reach rather than walking at it forever.
+TEST(DemoTreesTest, TheBossHeldByAHeroInReachFightsItWhateverItDraws) {
+    for (int seed = 1; seed <= 24; ++seed) {
+        HeadlessAiScene scene(seed);
+        std::string error;
+        ASSERT_TRUE(scene.LoadTreeDirectory(TreeDir(), error)) << error;
+        HeadlessAiUnit& hero = scene.AddUnit("hero", TDVector2(FP(0), FP(0)), 8);
+        hero.hp = hero.maxHp = 100000;
+        HeadlessAiUnit& boss = scene.AddUnit("boss", TDVector2(FP(0), FP(3) / FP(2)), 10);
+        scene.AddController(boss, "Assets.Resources.AITree.Boss.Boss.asset");
+        // The grid's path: the centre of the next cell toward the hero, then the hero's.
+        scene.pathAnswerer = [](const battle::ai::AiPathRequest& r) {
+            return std::optional<std::vector<TDVector2>>(std::vector<TDVector2>{r.start + (r.end - r.start).normalized() * (FP(3) / FP(4)), r.end});
+        };
+        const TDVector2 held = boss.pos;
+        for (int tick = 0; tick < 500; ++tick) {
+            scene.Tick();
+            boss.pos = held;
+        }
+        EXPECT_GT(boss.attacks, 0) << "seed " << seed;
+    }
 }
 
 // One peer: a hero walking its pet (the shipped pet tree, joined to the hero as a summon is).
