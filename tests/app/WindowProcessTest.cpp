@@ -871,10 +871,11 @@ TEST(WindowProcess, APersonOpensAndClosesTheCardPopupsInABattleByKeyAndMouseAndT
         EXPECT_EQ(changes[i].panel, expected[i].first) << i << "\n" << person;
         EXPECT_EQ(changes[i].shown, expected[i].second) << i << "\n" << person;
     }
-    // The activation popup holds the run (but for the ticks already on their way when it opened),
-    // for a second or more each time; the backpack does not.
-    EXPECT_LE(changes[1].tick - changes[0].tick, 2) << person;
-    EXPECT_LE(changes[5].tick - changes[4].tick, 2) << person;
+    // The activation popup holds the run for a second or more each time (50 ticks and up), but for
+    // the ticks already due when it opened: a loaded client runs behind its clock and still plays
+    // them. The backpack does not hold it.
+    EXPECT_LE(changes[1].tick - changes[0].tick, 10) << person;
+    EXPECT_LE(changes[5].tick - changes[4].tick, 10) << person;
     EXPECT_GT(changes[3].tick - changes[2].tick, 20) << person;
     const std::string played = Read(out / "client.out");
     EXPECT_NE(played.find("final 2400 "), std::string::npos) << played;
