@@ -7,6 +7,7 @@
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
 //             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]
+//             [--extra-mails N]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -38,6 +39,8 @@
 // opens the ark window at once (runs that look at it).
 // --training-unlocked makes them holding the training room's unlock: the hall's trainer
 // "NPCAragornLobby" offers the training ground's room (runs that go there).
+// --extra-mails N gives new accounts N more text mails, "Mail 1" to "Mail N", after the welcome
+// mails: the lobby's mail list is longer than its view (runs that look at its scrolling).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -81,7 +84,7 @@ constexpr const char* kUsage =
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
     "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
-    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]\n"
+    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked] [--extra-mails N]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
   // the checkout's, found once the options are read.
   std::filesystem::path tablesDir;
   int contentPort = 8080;
+  int extraMails = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-game-server") {
@@ -205,6 +209,9 @@ int main(int argc, char** argv) {
       } else if (arg == "--deck-worn") {
         std::stringstream cards(value);
         for (std::string card; std::getline(cards, card, ',');) gameSettings.newAccountWornDeck.push_back(card);
+      } else if (arg == "--extra-mails") {
+        extraMails = std::stoi(value);
+        if (extraMails < 0) return Usage();
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {
@@ -260,6 +267,10 @@ int main(int argc, char** argv) {
       gameSettings.dailyTaskIds = gameserver::GameServer::TaskIdsOfTable(tableText("DailyTaskConfig.txt"));
       gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
       if (demoContent) gameSettings.demo = gameserver::DefaultDemoContent();
+      for (int n = 1; n <= extraMails; ++n) {
+        const std::string title = "Mail " + std::to_string(n);
+        gameSettings.demo.welcomeMails.push_back({title, title, "系统", {}});
+      }
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
       devserver::PaymentWebApiHooks hooks;
       hooks.paid = [orders = &game->orders()](const std::string& order, int64_t fen) {

@@ -546,6 +546,19 @@ TEST(WindowProcess, APersonWearingTheWolfSeesItBesideTheHeroInTheHallAndFollowin
     Clean(out);
 }
 
+// A new guest with more mails than the mail list's view holds (the devserver's --extra-mails)
+// drags the list to its end and presses the last mail (tests/app/data/window-mail-scroll-input.txt);
+// the pictures of the list at its top, dragged, at its end and with the last mail open are written.
+TEST(WindowProcess, APersonDragsALongMailListToItsLastMailAndOpensIt) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_mail_scroll");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--extra-mails 12", 480, "window-mail-scroll-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    ExpectShots(out, {"mail-list", "mail-dragged", "mail-end", "mail-last"});
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    Clean(out);
+}
+
 // A developer at an English client's window (tests/app/data/window-dev-english-input.txt) reads
 // the developer login, hub and room and the room's more settings popup in English, and the
 // screens' pictures are written.

@@ -97,7 +97,37 @@ void EventSystem::SubmitText() {
 void EventSystem::PointerMove(Vector2 screenPoint) {
     const Vector2 delta{screenPoint.x - position_.x, screenPoint.y - position_.y};
     position_ = screenPoint;
-    if (down_ && handler_) handler_->OnDrag({screenPoint, pressPosition_, delta});
+    if (!down_ || !handler_) return;
+    if (!handler_->TakesDrag()) {
+        HandDragOn(screenPoint);
+        return;
+    }
+    handler_->OnDrag({screenPoint, pressPosition_, delta});
+}
+
+void EventSystem::HandDragOn(Vector2 screenPoint) {
+    const Vector2 moved{screenPoint.x - pressPosition_.x, screenPoint.y - pressPosition_.y};
+    if (moved.x * moved.x + moved.y * moved.y < kDragThreshold * kDragThreshold) return;
+    IPointerHandler* taker = nullptr;
+    GameObject* from = nullptr;
+    if (auto* c = dynamic_cast<Component*>(handler_.Get())) from = &c->GetGameObject();
+    const PointerEvent press{pressPosition_, pressPosition_, {}};
+    for (GameObject* g = from; g && !taker; g = g->Parent()) {
+        for (IPointerHandler* h : g->GetComponents<IPointerHandler>()) {
+            if (h != handler_.Get() && h->TakesDrag() && h->OnPointerDown(press)) {
+                taker = h;
+                break;
+            }
+        }
+    }
+    if (!taker) return;
+    // The press becomes the drag's: the first handler lets go and clicks nothing.
+    Ref<IPointerHandler> released = handler_;
+    handler_ = taker;
+    pressedObject_ = nullptr;
+    selected_ = nullptr;
+    if (released) released->OnPointerUp({screenPoint, pressPosition_, {}});
+    if (handler_) handler_->OnDrag({screenPoint, pressPosition_, moved});
 }
 
 void EventSystem::PointerUp(Vector2 screenPoint) {

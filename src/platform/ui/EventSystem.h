@@ -5,8 +5,10 @@
 // raycastTarget whose rectangle (clipped by RectMasks above it) holds the point, unless a
 // CanvasGroup above it blocks no raycasts. The press goes to the nearest IPointerHandler on
 // that object or its parents that accepts it; drags and the release go to the same handler,
-// and a release over the same object also clicks it. Scroll goes to the nearest
-// IScrollHandler under the pointer.
+// and a release over the same object also clicks it. A handler that takes no drags (a button
+// cell of a list) hands a press that moves kDragThreshold pixels or more to the nearest handler
+// above it that does (the list's scroll view): it is released without a click, and the drag and
+// the release go to that one. Scroll goes to the nearest IScrollHandler under the pointer.
 //
 // Keyboard and mouse state (`Input`) is per frame: the backend reports key, mouse button and
 // pointer changes, the frame reads GetKey / GetKeyDown / GetKeyUp (and the mouse forms), and
@@ -50,6 +52,8 @@ public:
     virtual ~IPointerHandler() = default;
     // false: not taking the press (the search goes on up the parents).
     virtual bool OnPointerDown(const PointerEvent& e) = 0;
+    // true: the moves of its press are its own (a scroll view, slider, joystick, dragged item).
+    virtual bool TakesDrag() const { return false; }
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}
     virtual void OnPointerClick(const PointerEvent&) {}
@@ -64,6 +68,8 @@ public:
 class EventSystem {
 public:
     static EventSystem& Current();
+    // Screen pixels a press moves before a handler that takes no drags hands it on.
+    static constexpr float kDragThreshold = 10.0f;
 
     // The topmost raycast target at a screen point, or null.
     static Graphic* Raycast(Vector2 screenPoint);
@@ -88,6 +94,7 @@ public:
     void SubmitText();
 
 private:
+    void HandDragOn(Vector2 screenPoint);
     Ref<InputField> selected_;
     bool down_ = false;
     Vector2 position_{};

@@ -36,6 +36,7 @@ public:
     bool IsHeld() const { return held_; }
 
     bool OnPointerDown(const PointerEvent& e) override;
+    bool TakesDrag() const override { return true; }
     void OnDrag(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LayoutGroup.h"
 
 namespace engine {
 
@@ -14,7 +15,17 @@ Vector2 ScrollRect::ScrollRange() const {
     if (!content || !v) return {};
     const Rect vr = v->LocalRect();
     const Rect cr = content->LocalRect();
-    return {std::max(0.0f, cr.width - vr.width), std::max(0.0f, cr.height - vr.height)};
+    float width = cr.width;
+    float height = cr.height;
+    // A row group lays its children out past its own rectangle when they are longer than it:
+    // the content reaches as far as they do.
+    if (const auto* column = content->GetComponent<VerticalLayoutGroup>(); column && column->IsActiveAndEnabled()) {
+        height = std::max(height, column->PreferredLength(*content));
+    }
+    if (const auto* row = content->GetComponent<HorizontalLayoutGroup>(); row && row->IsActiveAndEnabled()) {
+        width = std::max(width, row->PreferredLength(*content));
+    }
+    return {std::max(0.0f, width - vr.width), std::max(0.0f, height - vr.height)};
 }
 
 Vector2 ScrollRect::NormalizedPosition() const {

@@ -25,7 +25,9 @@ public:
     float scrollSensitivity = 20.0f;  // canvas units per wheel step
     Signal<Vector2> onValueChanged;
 
-    // How far the content can move (content size - viewport size, at least 0).
+    // How far the content can move (content size - viewport size, at least 0). A content with a
+    // row or column group is as long as its laid-out children when they take more than its own
+    // rectangle.
     Vector2 ScrollRange() const;
     Vector2 NormalizedPosition() const;
     void SetNormalizedPosition(Vector2 n);
@@ -33,6 +35,7 @@ public:
     void ScrollBy(Vector2 delta);
 
     bool OnPointerDown(const PointerEvent&) override { return IsActiveAndEnabled(); }
+    bool TakesDrag() const override { return true; }
     void OnDrag(const PointerEvent& e) override;
     void OnScroll(Vector2 screenPosition, Vector2 scrollDelta) override;
 

@@ -118,6 +118,7 @@ public:
     void SetValueWithoutNotify(float v);
     float NormalizedValue() const;
     void SetNormalizedValue(float n);
+    bool TakesDrag() const override { return true; }
     void OnDrag(const PointerEvent& e) override;
 
 protected:

@@ -102,8 +102,10 @@ void MailNotification::Awake() {
     itemMessageText_ = w.mItemText;
     textMessageText_ = w.mTextText;
     closeBtn_ = w.mClose;
-    upEmptyTemplate_ = &FindChild(*w.mList, "UpEmpty");
-    mailItemTemplate_ = &FindChild(*w.mList, "MailItem");
+    // The list's cells lie in the scroll view's content.
+    mailScrollRect_ = w.mList;
+    upEmptyTemplate_ = &FindChild(w.mList->GetGameObject(), "MailList/UpEmpty");
+    mailItemTemplate_ = &FindChild(w.mList->GetGameObject(), "MailList/MailItem");
     rewardItemTemplate_ = &FindChild(*w.mRewards, "Item");
     upEmptyTemplate_->SetActive(false);
     mailItemTemplate_->SetActive(false);
@@ -132,6 +134,7 @@ void MailNotification::UpdateView() {
     upEmpty_->SetActive(true);
     upEmpty_->SetSiblingIndex(upEmptyTemplate_->SiblingIndex() + 1);
     social::FillCells(*mailItemTemplate_, mailCells_, mails.size());
+    if (mailScrollRect_) mailScrollRect_->SetNormalizedPosition({0.0f, 1.0f});
     const bool stays = mails.front() == currentSelectMailData_;
     OnMailItemClick(mails.front());
     RedrawMailCells();

@@ -12,6 +12,7 @@
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -50,6 +51,7 @@ private:
 
     engine::Ref<engine::GameObject> mailObj_, noMailTextObj_, itemMessageObj_, textMessageObj_;
     engine::Ref<engine::GameObject> mailList_, rewardList_;  // the two lists' content objects
+    engine::Ref<engine::ScrollRect> mailScrollRect_;
     engine::Ref<engine::Text> mailTitleText_, authorText_, itemMessageText_, textMessageText_;
     engine::Ref<engine::Button> receiveBtn_, deleteBtn_, closeBtn_;
     engine::Ref<engine::GameObject> upEmptyTemplate_, mailItemTemplate_, rewardItemTemplate_;

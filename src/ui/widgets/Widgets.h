@@ -149,6 +149,7 @@ public:
 
     // The press begins the drag, the release ends it.
     bool OnPointerDown(const engine::PointerEvent& e) override;
+    bool TakesDrag() const override { return true; }
     void OnDrag(const engine::PointerEvent& e) override;
     void OnPointerUp(const engine::PointerEvent& e) override;
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/JoystickAxes.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TweenAnimation.h"
@@ -198,6 +199,63 @@ TEST_F(Widgets, ScrollViewDragsAndWheelsWithinItsContent) {
     EXPECT_EQ(scroll.NormalizedPosition().y, 0.0f);
     scroll.SetNormalizedPosition({0, 0.5f});
     EXPECT_EQ(content.anchoredPosition.y, 150.0f);
+}
+
+// A column of button cells longer than its view: the column's length is the scroll range, a press
+// that moves far enough over a cell scrolls the list instead of clicking the cell, a short wobble
+// still clicks, and the wheel over a cell stops at both ends.
+TEST_F(Widgets, AColumnOfButtonCellsScrollsByDragAndWheelOverItsCells) {
+    RectTransform& view = Box("view", {200, 100});
+    view.GetGameObject().AddComponent<RectMask>();
+    RectTransform& content = Add("content", &view.GetGameObject());
+    content.anchorMin = {0, 1};
+    content.anchorMax = {1, 1};
+    content.pivot = {0.5f, 1};
+    content.sizeDelta = {0, 100};
+    auto& column = content.GetGameObject().AddComponent<VerticalLayoutGroup>();
+    column.spacing = 4;
+    std::vector<std::string> log;
+    for (int i = 0; i < 8; ++i) {
+        RectTransform& cell = Box("cell" + std::to_string(i), {200, 40}, {}, &content.GetGameObject());
+        auto& b = cell.GetGameObject().AddComponent<Button>();
+        b.onPointerUp.Connect([&log, i] { log.push_back("up " + std::to_string(i)); });
+        b.onClick.Connect([&log, i] { log.push_back("click " + std::to_string(i)); });
+    }
+    auto& scroll = view.GetGameObject().AddComponent<ScrollRect>();
+    scroll.content = &content;
+    Layout();
+    // 8 cells of 40 and 7 gaps of 4: 348 long, 248 past the view.
+    EXPECT_EQ(scroll.ScrollRange(), (Vector2{0, 248}));
+    EventSystem& events = EventSystem::Current();
+    // The view spans y 250..350 on screen; cell 0 lies at its top (y 310..350), cell 1 below it.
+    struct Move {
+        float dy;
+        float contentY;
+        std::vector<std::string> log;
+    };
+    const Move moves[] = {
+        {EventSystem::kDragThreshold - 1, 0, {"up 0", "click 0"}},
+        {30, 30, {"up 0"}},
+        {-20, 10, {"up 1"}},  // cell 1 lies under the press now
+    };
+    for (const Move& m : moves) {
+        log.clear();
+        events.PointerDown({400, 330});
+        for (int step = 1; step <= 4; ++step) events.PointerMove({400, 330 + m.dy * static_cast<float>(step) / 4});
+        events.PointerUp({400, 330 + m.dy});
+        EXPECT_EQ(content.anchoredPosition.y, m.contentY) << m.dy;
+        EXPECT_EQ(log, m.log) << m.dy;
+        Layout();
+    }
+    // The wheel over a cell reaches the last cell and no further, and back to the top.
+    events.Scroll({400, 300}, {0, -100});
+    EXPECT_EQ(content.anchoredPosition.y, 248.0f);
+    Layout();
+    const Graphic* last = EventSystem::Raycast({400, 270});
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetGameObject().Name(), "cell7") << "the last cell comes into the view";
+    events.Scroll({400, 300}, {0, 100});
+    EXPECT_EQ(content.anchoredPosition.y, 0.0f);
 }
 
 TEST_F(Widgets, JoystickGivesTheOffsetOverTheRadiusWithDeadZoneAndAxis) {

@@ -18,6 +18,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "player/store/UserDataManager.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "platform/room/NetworkingPeer.h"
@@ -268,6 +269,87 @@ TEST_F(MailPanel, EveryMailAndRewardCellTakesThePressAtItsOwnCentre) {
             }
         }
     }
+}
+
+// More mails than the list's view holds: the wheel and a drag over the cells bring the last mail
+// into the view, where a press selects it; the list stops at both ends, a drag clicks no cell,
+// and showing the popup again starts at the top.
+TEST_F(MailPanel, ALongMailListScrollsByWheelAndDragToItsLastMailAndStopsAtBothEnds) {
+    constexpr int kMails = 10;
+    for (int i = 0; i < kMails; ++i) ASSERT_TRUE(game.SendMail("me", "mail " + std::to_string(i), "body", "GM", 30, {}));
+    PushMails();
+    UINotificationUtil::ShowMailNotification();
+    Settle();
+    engine::Canvas::ForceUpdateCanvases();
+    auto& mail = Panel<MailNotification>(UINotificationUtil::MailNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::MailNotification);
+    const std::vector<engine::GameObject*> cells = mail.MailCells();
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(kMails));
+    engine::GameObject& view = d.Get("Background/MailArea/MailScroll");
+    auto* scroll = view.GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    const engine::Canvas* canvas = engine::Canvas::Of(view);
+    const auto screenOf = [canvas](engine::GameObject& o) {
+        return canvas->CanvasToScreen(o.GetComponent<engine::RectTransform>()->CanvasRect().Center());
+    };
+    // A cell is reached when a press at its centre lands on it (the view's mask clips the rest).
+    const auto reaches = [](engine::Vector2 screen, engine::GameObject& cell) {
+        const engine::Graphic* hit = engine::EventSystem::Raycast(screen);
+        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr; h = h->Parent()) {
+            if (h == &cell) return true;
+        }
+        return false;
+    };
+    const engine::Vector2 centre = screenOf(view);
+    engine::EventSystem& events = engine::EventSystem::Current();
+    const auto wheel = [&](float steps) {
+        for (int i = 0; i < 40; ++i) events.Scroll(centre, {0.0f, steps});
+        engine::Canvas::ForceUpdateCanvases();
+    };
+    const float range = scroll->ScrollRange().y;
+    ASSERT_GT(range, 0.0f) << "the cells take more than the view";
+    EXPECT_TRUE(reaches(screenOf(*cells.front()), *cells.front()));
+    EXPECT_FALSE(reaches(screenOf(*cells.back()), *cells.back())) << "below the view at first";
+
+    wheel(-1.0f);
+    engine::RectTransform& content = *scroll->content;
+    EXPECT_EQ(content.anchoredPosition.y, range) << "stops at the bottom";
+    EXPECT_TRUE(reaches(screenOf(*cells.back()), *cells.back()));
+    EXPECT_FALSE(reaches(screenOf(*cells.front()), *cells.front()));
+    const std::size_t reads = Sent<net::C2S_ReadMail>().size();
+    events.PointerDown(screenOf(*cells.back()));
+    events.PointerUp(screenOf(*cells.back()));
+    EXPECT_EQ(mail.currentSelectMailData(), UIUtils::Account().data().mailDataList.back()) << "the last mail is pressed";
+    EXPECT_EQ(Sent<net::C2S_ReadMail>().size(), reads + 1);
+
+    wheel(1.0f);
+    EXPECT_EQ(content.anchoredPosition.y, 0.0f) << "stops at the top";
+    EXPECT_TRUE(reaches(screenOf(*cells.front()), *cells.front()));
+
+    // A drag that starts on a cell pulls the list up with the pointer and selects nothing.
+    const engine::Vector2 from = screenOf(*cells[1]);
+    const float pull = 150.0f;
+    events.PointerDown(from);
+    for (int step = 1; step <= 5; ++step) events.PointerMove({from.x, from.y + pull * static_cast<float>(step) / 5.0f});
+    events.PointerUp({from.x, from.y + pull});
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(content.anchoredPosition.y, std::min(range, pull / canvas->scaleFactor));
+    EXPECT_EQ(mail.currentSelectMailData(), UIUtils::Account().data().mailDataList.back()) << "the drag clicked no cell";
+    EXPECT_EQ(Sent<net::C2S_ReadMail>().size(), reads + 1);
+    // Far past the end it stays at the bottom, with the last mail in the view.
+    const engine::Vector2 again = screenOf(*cells[5]);
+    events.PointerDown(again);
+    for (int step = 1; step <= 5; ++step) events.PointerMove({again.x, again.y + 400.0f * static_cast<float>(step)});
+    events.PointerUp({again.x, again.y + 2000.0f});
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(content.anchoredPosition.y, range);
+    EXPECT_TRUE(reaches(screenOf(*cells.back()), *cells.back()));
+
+    UINotificationUtil::HideNotification(UINotificationUtil::MailNotification);
+    Settle();
+    UINotificationUtil::ShowMailNotification();
+    Settle();
+    EXPECT_EQ(content.anchoredPosition.y, 0.0f) << "shown again from the top";
 }
 
 // The login tells the server no language: a mail's title, body and sender that are terms show in
