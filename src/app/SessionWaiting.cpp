@@ -283,9 +283,10 @@ void ClientSession::StepWaiting() {
         run_->startStrip.reset();
         run_->waiting.reset();
         run_->roomShipHooks.reset();
-        // The battle is built into the running world, not loaded: the waiting room's
-        // scene popups (the start countdown) go as a scene load would take them.
-        ui::UINotificationUtil::BeforeSceneLoad();
+        // The map or the battle is built into the running world, not loaded: no loading
+        // screen covers the change (none at all before the map), so the waiting room's scene
+        // popups go at once. The start countdown, left to fade, showed its "0" over the map.
+        ui::UINotificationUtil::LeaveSceneInPlace();
         run_->nextScene.clear();
         if (roomData_.bigMapName.value_or("") == kAdventureMapName && !WaitingRoom::WalksLongMap(roomData_)) {
             StartMap();

@@ -29,6 +29,8 @@
 #include "battle/match/SinglePlayerRecord.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "core/prefs/PlayerPrefsManager.h"
@@ -497,6 +499,54 @@ TEST_F(ClientSessionResume, ASuspendedEndlessRunLoadedInTheLobbyIsPlayedAloneToI
     EXPECT_EQ(LinesStarting(printed, "final ").size(), 1u) << printed;
     EXPECT_TRUE(LinesStarting(printed, "joined ").empty()) << printed;
     sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
+}
+
+// The room's start countdown drawn on screen: its popup object active with any opacity left.
+bool StartCountdownDrawn() {
+    for (engine::Popup* popup : engine::World::Current().FindComponents<engine::Popup>(true)) {
+        if (popup->elementName != "RoomStartCountNotification" || !popup->GetGameObject().ActiveInHierarchy()) continue;
+        const auto* group = popup->GetComponent<engine::CanvasGroup>();
+        if (group == nullptr || group->alpha > 0.0f) return true;
+    }
+    return false;
+}
+
+// The adventure map is built over the waiting room, with no loading screen between them: the
+// room's start countdown, at its last digit "0", must be gone from the map's first frame on
+// rather than fade out over the party's node.
+TEST_F(ClientSessionPastTheGuide, TheAdventureMapOpensWithNoStartCountdownOverIt) {
+    const fs::path outFile = out_ / "map.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    ClientOptions options = Options();
+    options.adventure = true;
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(options, out, nullptr);
+        ASSERT_TRUE(session.Start()) << ReadFile(outFile);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Waiting, seen)) << Names(seen);
+        bool countdownSeen = false;
+        std::string lastDigit;
+        while (session.phase() == ClientPhase::Waiting) {
+            if (StartCountdownDrawn()) {
+                countdownSeen = true;
+                if (engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::RoomStartCountNotification)) {
+                    for (engine::Text* text : popup->GetGameObject().GetComponentsInChildren<engine::Text>(true)) lastDigit = text->text;
+                }
+            }
+            ASSERT_TRUE(session.Frame()) << ReadFile(outFile);
+        }
+        ASSERT_EQ(session.phase(), ClientPhase::Map) << PhaseName(session.phase());
+        // The countdown ran to its end in the waiting room...
+        EXPECT_TRUE(countdownSeen);
+        EXPECT_EQ(lastDigit, "0");
+        // ...and none of it is left on the map, at its first frame nor after.
+        EXPECT_FALSE(StartCountdownDrawn());
+        EXPECT_EQ(ui::UINotificationUtil::Cached(ui::UINotificationUtil::RoomStartCountNotification), nullptr);
+        ASSERT_TRUE(session.Frame());
+        EXPECT_FALSE(StartCountdownDrawn());
+    }
+    std::fclose(out);
 }
 
 TEST_F(ClientSessionPastTheGuide, TheBotGivesUpThroughTheSettingsWindowAndTheGoneSessionLeavesNoHookOfItsOwn) {
