@@ -1,5 +1,8 @@
 #include "ui/guide/GuideNotification.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -540,6 +543,37 @@ namespace {
 
 float Area(const engine::Rect& r) { return r.width * r.height; }
 
+// Room left between a moved talk box and what it stands clear of, in canvas units.
+constexpr float kTalkBoxGap = 16.0f;
+
+// A widget's rectangle in another canvas's units.
+engine::Rect OnCanvas(const engine::RectTransform& rect, const engine::Canvas& own, const engine::Canvas& canvas) {
+    const float k = own.scaleFactor / canvas.scaleFactor;
+    const engine::Rect& o = rect.CanvasRect();
+    return {o.x * k, o.y * k, o.width * k, o.height * k};
+}
+
+// The shown title of the popup a widget sits in: the popup's own title label, else its first
+// shown object named "Title" (null: none, or the widget is in no popup).
+const engine::GameObject* PanelTitleOf(const engine::GameObject& widget) {
+    const auto* popup = widget.GetComponentInParent<engine::Popup>(true);
+    if (popup == nullptr) return nullptr;
+    if (popup->title && popup->title->GetGameObject().ActiveInHierarchy()) return &popup->title->GetGameObject();
+    std::vector<const engine::GameObject*> level{&popup->GetGameObject()};
+    while (!level.empty()) {
+        std::vector<const engine::GameObject*> next;
+        for (const engine::GameObject* o : level) {
+            for (const engine::GameObject* child : o->Children()) {
+                if (!child->ActiveInHierarchy()) continue;
+                if (child->Name() == "Title" && child->GetComponent<engine::RectTransform>() != nullptr) return child;
+                next.push_back(child);
+            }
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void GuideNotification::PlaceTalkItem(AliceTalkItem& item, const engine::GameObject* otherMaskObj) const {
@@ -549,44 +583,81 @@ void GuideNotification::PlaceTalkItem(AliceTalkItem& item, const engine::GameObj
     if (box == nullptr || parent == nullptr || canvas == nullptr) return;
     box->anchoredPosition = item.home;
     // What the line points at, in the overlay's canvas units: each target's own rectangle (a
-    // widget's) and the cut-out that will open over it.
+    // widget's) and the cut-out that will open over it; the first target's whole extent.
     const engine::GameObject& cutOut = otherMaskObj != nullptr ? *otherMaskObj : *maskObj_;
     const auto* cutRect = cutOut.GetComponent<engine::RectTransform>();
     const engine::Vector2 cut = cutRect ? cutRect->sizeDelta : engine::Vector2{};
     std::vector<engine::Rect> aims;
+    std::optional<engine::Rect> first;
     for (const auto& target : heightLightObjList) {
         if (!target) continue;
         engine::Vector2 at;
+        const std::size_t before = aims.size();
         if (const auto* r = target->GetComponent<engine::RectTransform>()) {
             const engine::Canvas* own = engine::Canvas::Of(*target);
             if (own == nullptr) continue;
-            const float k = own->scaleFactor / canvas->scaleFactor;
-            const engine::Rect& o = r->CanvasRect();
-            aims.push_back({o.x * k, o.y * k, o.width * k, o.height * k});
+            aims.push_back(OnCanvas(*r, *own, *canvas));
             at = canvas->ScreenToCanvas(own->CanvasToScreen(r->Position()));
         } else {
             at = canvas->ScreenToCanvas(core::Utils::GetObjectScreenPosition(*target));
         }
         aims.push_back({at.x - cut.x * 0.5f, at.y - cut.y * 0.5f, cut.x, cut.y});
+        if (!first) {
+            engine::Rect e = aims[before];
+            for (std::size_t i = before + 1; i < aims.size(); ++i) {
+                const engine::Rect& a = aims[i];
+                const float x0 = std::min(e.x, a.x), y0 = std::min(e.y, a.y);
+                e = {x0, y0, std::max(e.xMax(), a.xMax()) - x0, std::max(e.yMax(), a.yMax()) - y0};
+            }
+            first = e;
+        }
+        // The title of the panel the line points into is what a person reads the panel by.
+        if (const engine::GameObject* title = PanelTitleOf(*target)) {
+            const engine::Canvas* own = engine::Canvas::Of(*title);
+            if (own != nullptr) aims.push_back(OnCanvas(*title->GetComponent<engine::RectTransform>(), *own, *canvas));
+        }
     }
     if (aims.empty()) return;
     // Nor is a moved box to hide the skip button.
     if (passBtn_ && passBtn_->GetGameObject().ActiveInHierarchy()) {
         if (const auto* pass = passBtn_->GetGameObject().GetComponent<engine::RectTransform>()) aims.push_back(pass->CanvasRect());
     }
-    const engine::Vector2 h = item.home;
-    const engine::Vector2 places[] = {h, {h.x, -h.y}, {-h.x, h.y}, {-h.x, -h.y}};
     const engine::Rect& room = parent->CanvasRect();
+    const engine::Vector2 h = item.home;
+    const engine::Rect home = box->RectIn(room, h);
+    // Places by the box's lower left corner. Across: the box's own, then beside each aim, the
+    // nearest first. Up and down: its own row (the template's band, where panels keep their
+    // buttons rather than their titles), then against the first target on the screen's middle
+    // side, and only then the mirrored band, where panels have their titles.
+    std::vector<float> xs{home.x};
+    for (const engine::Rect& aim : aims) {
+        xs.push_back(aim.x - kTalkBoxGap - home.width);
+        xs.push_back(aim.xMax() + kTalkBoxGap);
+    }
+    std::stable_sort(xs.begin() + 1, xs.end(), [&home](float a, float b) { return std::abs(a - home.x) < std::abs(b - home.x); });
+    std::vector<float> ys{home.y};
+    if (first) {
+        const bool low = home.Center().y < room.Center().y;
+        ys.push_back(low ? first->yMax() + kTalkBoxGap : first->y - kTalkBoxGap - home.height);
+    }
+    ys.push_back(box->RectIn(room, {h.x, -h.y}).y);
+    const auto inRoom = [&room, &home](float x, float y) {
+        return x >= room.x && y >= room.y && x + home.width <= room.xMax() && y + home.height <= room.yMax();
+    };
     float least = -1.0f;
-    for (const engine::Vector2 place : places) {
-        const engine::Rect at = box->RectIn(room, place);
-        float covered = 0.0f;
-        for (const engine::Rect& aim : aims) covered += Area(engine::Rect::Intersect(at, aim));
-        if (least < 0.0f || covered < least) {
-            least = covered;
-            box->anchoredPosition = place;
+    for (const float y : ys) {
+        for (const float x : xs) {
+            const bool own = x == home.x && y == home.y;
+            if (!own && !inRoom(x, y)) continue;
+            const engine::Rect at{x, y, home.width, home.height};
+            float covered = 0.0f;
+            for (const engine::Rect& aim : aims) covered += Area(engine::Rect::Intersect(at, aim));
+            if (least < 0.0f || covered < least) {
+                least = covered;
+                box->anchoredPosition = {h.x + x - home.x, h.y + y - home.y};
+            }
+            if (covered == 0.0f) return;
         }
-        if (covered == 0.0f) break;
     }
 }
 

@@ -296,9 +296,10 @@ private:
     void PauseGame(bool pause);
     static void SetPanelShown(const char* panel, bool shown);
     static void SetFace(AliceTalkItem& item, const std::string& sprite);
-    // A line's box is put where it covers the least of the highlight targets and their cut-outs
-    // (otherMaskObj's, or the template's): its template place, else that place mirrored to the
-    // other side, top for bottom, then right for left (the first of equals).
+    // A line's box is put where it covers the least of the highlight targets, their cut-outs
+    // (otherMaskObj's, or the template's), the titles of the panels they sit in and the shown
+    // skip button: its template place, else slid along its own band beside them, else against the
+    // first target on the screen's middle side, else in the mirrored band (the first of equals).
     void PlaceTalkItem(AliceTalkItem& item, const engine::GameObject* otherMaskObj) const;
     // Unlock tours: a trigger's enabling at the next simulated tick; the walkthrough that follows
     // some unlock codes.

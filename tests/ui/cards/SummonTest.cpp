@@ -284,8 +284,8 @@ std::vector<std::string> BlankPictures(engine::World& w) {
 }
 
 // The guide's card-box walkthrough opens the summon window under its overlay and points at the
-// ten-draw with its line, in a talk box clear of the button: the window and the guide draw every
-// picture of that step (no blank white boxes).
+// ten-draw with its line, in a talk box clear of the button and of the pool's name: the window and
+// the guide draw every picture of that step (no blank white boxes).
 TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlankPictures) {
     RegisterGuidePanels();
     UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
@@ -301,10 +301,11 @@ TEST_F(SummonWindow, TheGuidesSummonStepPointsAtTheTenDrawOverAWindowWithoutBlan
     Settle();
     const std::vector<TourLine> lines = TourLines("card box");
     ASSERT_EQ(lines.size(), 1u);
-    const GuideStep step = CurrentStep(g);
+    const GuideStep step = CurrentStep(g, &lines[0]);
     EXPECT_EQ(step.text, lines[0].term) << "untranslated here: the line's term";
     EXPECT_EQ(step.target, lines[0].button);
     EXPECT_EQ(step.covered, 0.0f) << "the talk box covers the ten-draw";
+    EXPECT_EQ(step.headingCovered, 0.0f) << "the talk box covers the pool's name";
     EXPECT_EQ(BlankPictures(world.World()), std::vector<std::string>{});
 }
 

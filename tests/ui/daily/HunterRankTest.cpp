@@ -359,7 +359,7 @@ TEST_F(HunterRankPanels, ANextRankWithoutRequirementsOffersTheUpgradeWithItsPoin
 
 // The guide's tours that end on the promotion view, the second rank's and the hunter ranks'
 // unlock tour: each points at the view's upgrade with its line, in a talk box clear of the
-// button, and presses it for the player after the tap.
+// button and of the rank's emblem, and presses it for the player after the tap.
 TEST_F(HunterRankPanels, TheGuidesPromotionLinesPointAtTheUpgradeClearOfItsTalkBox) {
     RegisterGuidePanels();
     // Rank 3, the next one at rank 2, asks nothing: its upgrade shows.
@@ -396,10 +396,11 @@ TEST_F(HunterRankPanels, TheGuidesPromotionLinesPointAtTheUpgradeClearOfItsTalkB
         }
         ASSERT_TRUE(awaitTap());
         ASSERT_TRUE(UIDriver::ForPopup(UINotificationUtil::PromotionNotification).State("Background/UpgradeBtn").active);
-        const GuideStep step = CurrentStep(g);
+        const GuideStep step = CurrentStep(g, &lines[0]);
         EXPECT_EQ(step.text, lines[0].term) << "untranslated here: the line's term";
         EXPECT_EQ(step.target, lines[0].button);
         EXPECT_EQ(step.covered, 0.0f) << "the talk box covers the upgrade";
+        EXPECT_EQ(step.headingCovered, 0.0f) << "the talk box covers the rank's emblem";
         const int before = upgrades;
         tap();
         Run(1.0f);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -692,8 +693,8 @@ TEST_F(GuideDirector, ASceneLoadPutsTheHeadUpLayerBackUnderTheGameCanvas) {
 }
 
 // A line's talk box stands clear of what the line points at: where the template puts it when
-// that is clear, else on the other side of the screen, top for bottom, then right for left, and
-// not over the skip button while that shows.
+// that is clear, else slid along its own band, else just above the first button, and only then
+// in the top band, clear of the title of the panel the buttons sit in and of the skip button.
 TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
     engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
     GuideNotification& g = Overlay();
@@ -707,29 +708,49 @@ TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
         bool effectLine;
         bool skipShown;
         engine::Vector2 placed;  // the box's anchored position
+        std::optional<Button> title;  // the buttons then sit in a panel with this title
     };
     const Case cases[] = {
-        {"a ten-draw under the middle box", 2, {{{130, -230}, {200, 70}}}, true, true, {0, 220}},
-        {"an upgrade under the right box's edge", 1, {{{0, -260}, {200, 56}}}, true, false, {300, 220}},
-        {"an upgrade under the right box's edge, the skip button above", 1, {{{0, -260}, {200, 56}}}, true, true, {-300, 220}},
-        {"a corner button under the left box", 0, {{{-500, -300}, {100, 60}}}, false, true, {-300, 220}},
-        {"a button at the top", 2, {{{0, 250}, {120, 50}}}, false, true, {0, -220}},
-        {"buttons under the left box and above it", 0, {{{-300, -220}, {100, 60}}, {{-300, 220}, {100, 60}}}, false, true, {300, -220}},
+        {"a ten-draw under the middle box", 2, {{{130, -230}, {200, 70}}}, true, true, {-266, -220}, {}},
+        {"an upgrade under the right box's edge", 1, {{{0, -260}, {200, 56}}}, true, false, {300, -89}, {}},
+        {"an upgrade under the right box's edge, the skip button above", 1, {{{0, -260}, {200, 56}}}, true, true, {300, -89}, {}},
+        {"a corner button under the left box", 0, {{{-500, -300}, {100, 60}}}, false, true, {-124, -220}, {}},
+        {"a button at the top", 2, {{{0, 250}, {120, 50}}}, false, true, {0, -220}, {}},
+        {"buttons under the left box and above it", 0, {{{-300, -220}, {100, 60}}, {{-300, 220}, {100, 60}}}, false, true, {76, -220}, {}},
+        {"a bar under the middle box and one over the middle", 2, {{{0, -230}, {1200, 70}}, {{0, -60}, {1200, 100}}}, false, false, {0, 220}, {}},
+        {"the same bars in a panel titled at the top left", 2, {{{0, -230}, {1200, 70}}, {{0, -60}, {1200, 100}}}, false, false,
+         {146, 220}, Button{{-300, 300}, {300, 60}}},
+        {"the same bars in a panel titled at the top left, the skip button shown", 2,
+         {{{0, -230}, {1200, 70}}, {{0, -60}, {1200, 100}}}, false, true, {146, 220}, Button{{-300, 300}, {300, 60}}},
     };
     engine::GameObject* skip = popup.GetGameObject().Find("UIE - Notification Container/PassBtn");
     ASSERT_NE(skip, nullptr);
+    const auto widget = [this](const char* name, engine::GameObject& parent, const Button& b) -> engine::GameObject& {
+        engine::GameObject& o = world.World().CreateObject(name);
+        o.SetParent(&parent, false);
+        auto& rect = o.AddComponent<engine::RectTransform>();
+        rect.sizeDelta = b.size;
+        rect.anchoredPosition = b.at;
+        return o;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         skip->SetActive(c.skipShown);
+        engine::GameObject* panel = nullptr;
+        std::vector<engine::GameObject*> keptClear;
+        if (c.title) {
+            panel = &world.World().CreateObject("TitledPanel");
+            panel->SetParent(popup.GetGameObject().Parent(), false);
+            panel->SetAsFirstSibling();
+            panel->AddComponent<engine::RectTransform>().Stretch();
+            panel->AddComponent<engine::Popup>();
+            keptClear.push_back(&widget("Title", *panel, *c.title));
+        }
         std::vector<engine::GameObject*> buttons;
         g.heightLightObjList.clear();
         for (const Button& b : c.buttons) {
-            engine::GameObject& button = world.World().CreateObject("Button");
-            button.SetParent(popup.GetGameObject().Parent(), false);
-            button.SetAsFirstSibling();
-            auto& rect = button.AddComponent<engine::RectTransform>();
-            rect.sizeDelta = b.size;
-            rect.anchoredPosition = b.at;
+            engine::GameObject& button = widget("Button", panel ? *panel : *popup.GetGameObject().Parent(), b);
+            if (panel == nullptr) button.SetAsFirstSibling();
             buttons.push_back(&button);
             g.heightLightObjList.emplace_back(&button);
         }
@@ -742,17 +763,21 @@ TEST_F(GuideDirector, ALinesTalkBoxStandsClearOfTheButtonsItPointsAt) {
         const auto* boxRect = box.gameObject->GetComponent<engine::RectTransform>();
         EXPECT_FLOAT_EQ(boxRect->anchoredPosition.x, c.placed.x);
         EXPECT_FLOAT_EQ(boxRect->anchoredPosition.y, c.placed.y);
-        if (c.skipShown) buttons.push_back(skip);
-        for (engine::GameObject* button : buttons) {
-            const engine::Rect over = engine::Rect::Intersect(boxRect->CanvasRect(), button->GetComponent<engine::RectTransform>()->CanvasRect());
-            EXPECT_EQ(over.width * over.height, 0.0f) << button->Name();
+        keptClear.insert(keptClear.end(), buttons.begin(), buttons.end());
+        if (c.skipShown) keptClear.push_back(skip);
+        for (engine::GameObject* kept : keptClear) {
+            const engine::Rect over = engine::Rect::Intersect(boxRect->CanvasRect(), kept->GetComponent<engine::RectTransform>()->CanvasRect());
+            EXPECT_EQ(over.width * over.height, 0.0f) << kept->Name();
         }
-        if (c.skipShown) buttons.pop_back();
         Tap();
         g.HideAllTalkItem();
         g.HideHighlightEffect();
         g.heightLightObjList.clear();
-        for (engine::GameObject* button : buttons) world.World().Destroy(*button);
+        if (panel != nullptr) {
+            world.World().Destroy(*panel);
+        } else {
+            for (engine::GameObject* button : buttons) world.World().Destroy(*button);
+        }
         Settle();
     }
 }

@@ -278,8 +278,9 @@ TEST_F(StartPanelWorld, TheWaitingRoomsStartButtonOpensTheStartPanelOfTheRoomsGa
 }
 
 // The guide's room tour: the start button pointed at and pressed for the player after the tap,
-// then the long map's enter button, each with its own line in a talk box clear of the button; the
-// room counts as passed and the click blocker stays.
+// then the long map's enter button, each with its own line in a talk box clear of the button (and
+// of the long map's mode, the enter panel's heading); the room counts as passed and the click
+// blocker stays.
 TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
     RegisterGuidePanels();
     GameRoomSubPanel::services = {};
@@ -304,10 +305,11 @@ TEST_F(StartPanelWorld, TheRoomTourPressesStartAndEnterForThePlayer) {
     const std::vector<TourLine> lines = TourLines("room");
     ASSERT_EQ(lines.size(), 2u);
     const auto expectLine = [&](const TourLine& line) {
-        const GuideStep step = CurrentStep(g);
+        const GuideStep step = CurrentStep(g, &line);
         EXPECT_EQ(step.text, line.term) << line.button;
         EXPECT_EQ(step.target, line.button);
         EXPECT_EQ(step.covered, 0.0f) << "the talk box covers " << line.button;
+        EXPECT_EQ(step.headingCovered, 0.0f) << "the talk box covers " << line.heading;
     };
     ASSERT_TRUE(awaitTap());
     ASSERT_EQ(g.heightLightObjList.size(), 1u);
