@@ -80,7 +80,9 @@
 #                    offer's box claimed, with --adventure the map's run passed; with a fifth
 #                    restart the pass's advance and level and the month card paid and granted,
 #                    their rewards, the rebate's and a store offer;
-#                    with a sixth a pet levelled, a skin bought and worn, a deck page)
+#                    with a sixth a pet levelled, a skin bought and worn, a deck page; with a
+#                    seventh a daily task's reward claimed and the demo's code redeemed, the
+#                    code's mail taken, and the diamonds and New Year money they brought)
 #                    A whole person's run (no --ticks) is given 20000 ticks.
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
@@ -143,6 +145,7 @@ window_rejoin=""
 person_restarts=()
 person=""
 person_uid=""
+person_before=""
 room=""
 screens=""
 language=""
@@ -483,6 +486,13 @@ for again_script in "${person_restarts[@]}"; do
     [[ ${again[$i]} == --input-script ]] && again[i+1]="$(cd "$(dirname "$again_script")" && pwd)/$(basename "$again_script")"
     [[ ${again[$i]} == --screens ]] && again[i+1]=$dir
   done
+  # The seventh restart's claims are read against the balances it begins with: nothing else of
+  # its script spends or earns.
+  if ((restart == 7)) && command -v sqlite3 >/dev/null; then
+    read -r _ _ before_uid < <(grep -h "^settled " "$out/bob.out" | tail -n 1) || true
+    person_before=$(sqlite3 "file:$out/devserver-data/accounts.db?mode=ro" \
+      "SELECT diamond, new_year_money FROM accounts WHERE uid = '${before_uid//\'/}';")
+  fi
   echo "bob closed its window; the person starts it again ($again_script)"
   start_client bob "bob.again-$restart" "${again[@]}"
   wait "$last_pid" || status_b=$?
@@ -622,6 +632,29 @@ if [[ -n $person ]]; then
       "deck pages holding a card|SELECT COUNT(*) FROM card_pages WHERE uid = '$u' AND cards <> ''"
       "deck edits counted|SELECT COUNT(*) FROM accounts WHERE uid = '$u' AND deck_edited > 0"
     )
+    # The seventh restart claims the day's finished daily tasks and redeems the demo's code, whose
+    # mail it takes: the balances rise by the tasks' rewards (their config rows) and the code's.
+    if ((${#person_restarts[@]} >= 7)); then
+      person_checks+=(
+        "daily task rewards claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 0"
+        "the demo's code redeemed|SELECT COUNT(*) FROM redeem_claims WHERE uid = '$u' AND code = 'WELCOME2026'"
+        "the code's mail taken|SELECT COUNT(*) FROM mails m JOIN mail_items i ON i.mail_id = m.mail_id WHERE m.uid = '$u' AND m.status = 2 AND m.sender = '系统' AND i.type = 0 AND i.num = 200"
+      )
+      want_diamond=200 want_money=0
+      while read -r task; do
+        [[ -n $task ]] || continue
+        read -r type num < <(awk -F'$' -v id="$task" '$1 == id { print $3, $4 }' "$(dirname "${BASH_SOURCE[0]}")/../assets/Config/DailyTaskConfig.txt")
+        if [[ ${type:-} == 0 ]]; then want_diamond=$((want_diamond + num)); fi
+        if [[ ${type:-} == 1 ]]; then want_money=$((want_money + num)); fi
+      done < <(sqlite3 "file:$db?mode=ro" "SELECT id FROM claims WHERE uid = '$u' AND kind = 0;")
+      read -r was_diamond was_money <<<"${person_before//|/ }"
+      read -r now_diamond now_money < <(sqlite3 -separator ' ' "file:$db?mode=ro" "SELECT diamond, new_year_money FROM accounts WHERE uid = '$u';")
+      echo "bob on the game server: diamonds ${was_diamond:-?} -> $now_diamond (the claims bring $want_diamond), New Year money ${was_money:-?} -> $now_money (the claims bring $want_money)"
+      if [[ -z $was_diamond ]] || ((now_diamond - was_diamond != want_diamond || now_money - was_money != want_money)); then
+        echo "bob: the person's balances did not rise by what the claimed tasks and the code give"
+        failed=1
+      fi
+    fi
     for check in "${person_checks[@]}"; do
       n=$(sqlite3 "file:$db?mode=ro" "${check#*|};")
       echo "bob on the game server: ${check%%|*}: $n"

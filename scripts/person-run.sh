@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # A person's whole run at the window, scripted (tests/app/data/person-input.txt, an adventure: the
-# map walked before each level, then six restarts
-# of the client: person-restart-1..6-input.txt), and the README's
+# map walked before each level, then seven restarts
+# of the client: person-restart-1..7-input.txt), and the README's
 # contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script (its bot
 # team-mate buys the revive its HUD offers when its hero falls, as a person would) with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
 # and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
 #   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]...
 #   --keep      leave docs/person-run.png as it is (CI: the run and its checks only)
-#   --restart   one more restart after the six
+#   --restart   one more restart after the seven
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/debug out="" keep=""
@@ -33,6 +33,7 @@ scripts/match.sh --bin "$bin" --out "$out" --adventure --bots-revive --person-sc
   --person-restart tests/app/data/person-restart-1-input.txt --person-restart tests/app/data/person-restart-2-input.txt \
   --person-restart tests/app/data/person-restart-3-input.txt --person-restart tests/app/data/person-restart-4-input.txt \
   --person-restart tests/app/data/person-restart-5-input.txt --person-restart tests/app/data/person-restart-6-input.txt \
+  --person-restart tests/app/data/person-restart-7-input.txt \
   "${more[@]}"
 if [[ -z $keep ]]; then
   cp "$out/screens/contact-sheet.png" docs/person-run.png

@@ -50,6 +50,8 @@ constexpr std::string_view kCodeTerms[] = {
     "Exchange2",
     "Exchange3",
     "Exchange4",
+    // The redeem popup's toast for a granted code (a key its answer table hands the lookup).
+    "ExchangeSuccess",
     "Facebook登录失败，请重启客户端重试",
     "FactorGuider_000",
     "FactorGuider_001",

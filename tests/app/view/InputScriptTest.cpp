@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/view/InputScript.h"
+#include "common/TreePaths.h"
 
 namespace app {
 namespace {
@@ -392,6 +397,42 @@ TEST_F(InputScriptQueue, AFightLastsFromItsFrameThroughTheNextPartsUntilItsOff) 
     EXPECT_TRUE(script.Fighting());
     ASSERT_TRUE(InputScript::Parse("0 keydown d\n", script, error));
     EXPECT_FALSE(script.Fighting());
+}
+
+// The person's run and its restarts: each script reads, names each picture once (a name used
+// twice, or a screen's own, would keep only the last picture of it) and ends by closing the
+// window, which is what lets the run start the client again for the next restart.
+TEST(PersonScripts, EachReadsNamesEveryPictureOnceAndEndsByClosingTheWindow) {
+    const std::filesystem::path data = std::filesystem::path(tree_paths::SourceDir()) / "tests/app/data";
+    std::vector<std::filesystem::path> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("person-") && name.ends_with("-input.txt")) scripts.push_back(entry.path());
+    }
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_GE(scripts.size(), 8u) << "the run and its seven restarts";
+    for (const auto& path : scripts) {
+        SCOPED_TRACE(path.filename().string());
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse(text.str(), script, error)) << error;
+        ASSERT_FALSE(script.parts().empty());
+        std::set<std::string> screens, shots;
+        for (const auto& part : script.parts()) screens.insert(part.screen);
+        for (const auto& part : script.parts()) {
+            for (const auto& e : part.events) {
+                if (e.action != "shot") continue;
+                EXPECT_TRUE(shots.insert(e.key).second) << "picture " << e.key << " twice (line " << e.line << ")";
+                EXPECT_FALSE(screens.contains(e.key)) << "picture " << e.key << " is a screen's (line " << e.line << ")";
+            }
+        }
+        const auto& last = script.parts().back().events;
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(last.back().action + " " + last.back().key, "keyup Escape");
+    }
 }
 
 }  // namespace
