@@ -57,6 +57,18 @@ bool PcInputState::ChoiceClick(int slot, bool held) {
     return held && !(offered && heldBeforeOffer_[i]);
 }
 
+bool PcInputState::ChoicePress(int slot, ButtonName button, bool click, bool held, bool wentDown) {
+    const auto i = static_cast<std::size_t>(slot);
+    const int state = select_ ? (*select_)[i] : 0;
+    // A press that goes down while the slot shows a choice belongs to the talk until it is let
+    // go: the button's own use sees neither a hold nor a press of it, also once the talk ends.
+    if (wentDown && state != 0) pressTakenByChoice_[i] = true;
+    const bool stored = IsNewSelect(slot, ChoiceClick(slot, click)) && !pressTakenByChoice_[i];
+    if (wentDown && !pressTakenByChoice_[i]) Advance(button);
+    if (!held) pressTakenByChoice_[i] = false;
+    return stored;
+}
+
 void PcInputState::Advance(ButtonName b) { index_[B(b)] = static_cast<std::uint8_t>((index_[B(b)] + 1) % 100); }
 
 // One press runs AutoResendButton15Tick repeats; a press during them adds one and restarts nothing.
@@ -90,8 +102,7 @@ void PcInputState::Update(const ControlFrame& f) {
     struct Choice { ButtonName button; Control control; int slot; };
     for (const Choice c : {Choice{ButtonName::Button7, Control::Fire2, 0}, Choice{ButtonName::Button3, Control::Digit1, 1},
                            Choice{ButtonName::Button1, Control::Fire1, 2}}) {
-        held_[B(c.button)] = IsNewSelect(c.slot, ChoiceClick(c.slot, down(c.control)));
-        if (wentDown(c.control)) Advance(c.button);
+        held_[B(c.button)] = ChoicePress(c.slot, c.button, down(c.control), down(c.control), wentDown(c.control));
     }
     held_[B(ButtonName::Button15)] = down(Control::P);
     RepeatButton15(wentDown(Control::P));
@@ -111,9 +122,9 @@ void PcInputState::UpdateTouch(const TouchFrame& f) {
         // A choice slot is also picked by its own on-screen button.
         const bool own = f.newSelectHeld.test(static_cast<std::size_t>(c.slot));
         const int state = select_ ? (*select_)[static_cast<std::size_t>(c.slot)] : 0;
-        held_[B(c.button)] = IsNewSelect(c.slot, ChoiceClick(c.slot, down(c.button) || (state == 1 && own)));
+        held_[B(c.button)] = ChoicePress(c.slot, c.button, down(c.button) || (state == 1 && own), down(c.button), wentDown(c.button));
     }
-    for (N b : {N::Button1, N::Button3, N::Button4, N::Button5, N::Button6, N::Button7, N::Button8, N::Button9}) {
+    for (N b : {N::Button4, N::Button5, N::Button6, N::Button8, N::Button9}) {
         if (wentDown(b)) Advance(b);
     }
     RepeatButton15(wentDown(N::Button15));
@@ -244,6 +255,7 @@ void PcInputState::Reset() {
     held_.fill(false);
     choiceHeld_.fill(false);
     heldBeforeOffer_.fill(false);
+    pressTakenByChoice_.fill(false);
     index_.fill(0);
     predictionPos_ = TDVector2(FP::MinValue, FP::MinValue);
     predictionVelocity_.clear();

@@ -106,7 +106,9 @@ public:
     void SetButtonIndex(ButtonName button, std::uint8_t index);
     // The HUD's choice states of Button7, Button3, Button1 (0 normal, 1 a choice, 2 dimmed);
     // kept, not copied, so a picked choice marks the HUD's array too. A press still held from
-    // before a choice was offered does not pick it: it must be let go first.
+    // before a choice was offered does not pick it: it must be let go first. A press made while
+    // a choice is shown (offered or dimmed) is the talk's alone: no hold and no press index of
+    // the button, until it is let go.
     void SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states);
     void SetDefaultSelectAction(std::shared_ptr<std::array<int, 3>> states) { defaultSelect_ = std::move(states); }
     // The last choice slot offered and not yet picked; -1 when none waits.
@@ -125,6 +127,9 @@ private:
     bool IsNewSelect(int slot, bool isClick);
     // The held state a choice slot's press counts as: none while a hold from before the offer lasts.
     bool ChoiceClick(int slot, bool held);
+    // One frame of a choice slot's button: its held state to store; advances its press index
+    // only for a press the talk did not take.
+    bool ChoicePress(int slot, ButtonName button, bool click, bool held, bool wentDown);
     void RepeatButton15(bool wentDown);
     void Advance(ButtonName button);
     static bool HasIndex(ButtonName button);
@@ -149,6 +154,8 @@ private:
     // Per choice slot: its controls were held at the last frame; held since before the offer.
     std::array<bool, 3> choiceHeld_{};
     std::array<bool, 3> heldBeforeOffer_{};
+    // Per choice slot: the press now down went down on a shown choice.
+    std::array<bool, 3> pressTakenByChoice_{};
     int autoButton15_ = 0;
     sim::TDVector2 pointer_;
     bool clickScreen_ = false;

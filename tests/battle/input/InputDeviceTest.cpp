@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,13 +66,102 @@ TEST(PcInputStateTest, ChoiceButtonPicksTheChoiceOnceAndDimsTheOffer) {
     EXPECT_EQ(r.uiSelect, 1);
     EXPECT_EQ(r.uiSelectTick, 1);
     EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button3)], 1);
-    EXPECT_EQ(r.buttonIndex[static_cast<int>(ButtonName::Button3)], 1);  // the press still counts
+    EXPECT_EQ(r.buttonIndex[static_cast<int>(ButtonName::Button3)], 0);  // the talk took the press
     EXPECT_EQ(*choices, (std::array<int, 3>{0, 2, 2}));
     s.SetUISelectKey(9, 0);
     s.Update(Pressed(Control::Fire1));  // dimmed: neither a choice nor a shot
     r = s.Record();
     EXPECT_EQ(r.uiSelect, 0);
     EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button1)], 1);
+    EXPECT_EQ(r.buttonIndex[static_cast<int>(ButtonName::Button1)], 0);
+}
+
+// What the hero's controller makes of Button3 in a run of records: a hold's first tick is a
+// press, and so is a new press index under no hold (a tap between two records).
+int SkillPresses(const std::vector<PlayerInputRecord>& records) {
+    constexpr int k = static_cast<int>(ButtonName::Button3);
+    int presses = 0;
+    bool held = false;
+    std::uint8_t index = 0;
+    for (const PlayerInputRecord& r : records) {
+        const bool down = r.buttonState[k] == 2;
+        if ((down && !held) || (!down && r.buttonIndex[k] != index)) ++presses;
+        held = down;
+        index = r.buttonIndex[k];
+    }
+    return presses;
+}
+
+// Digit 1 is both the talk's second answer (the merchant's "Leave") and skill 1: a press on a
+// shown choice answers it and nothing else, up to its release, whatever the talk does meanwhile.
+TEST(PcInputStateTest, ADigitThatAnswersAChoiceNeverAlsoFiresItsSkill) {
+    const ControlFrame hold = ControlFrame{}.Hold(Control::Digit1);
+    using Step = std::function<void(PcInputState&)>;
+    const auto frame = [](ControlFrame f) -> Step { return [f](PcInputState& s) { s.Update(f); }; };
+    // A fresh array each time: the device marks the one it is given.
+    const auto install = [](std::array<int, 3> states) -> Step {
+        return [states](PcInputState& s) { s.SetNewSelcetAction(std::make_shared<std::array<int, 3>>(states)); };
+    };
+    const Step press = frame(Pressed(Control::Digit1));
+    const Step held = frame(hold);
+    const Step up = frame({});
+    const Step offered = install({1, 1, 0});
+    const Step withdrawn = install({0, 0, 0});
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Step>> ticks;  // each tick's frames and installs, then its record
+        int skillPresses;
+        bool answered;
+        std::uint8_t index;  // Button3's press index at the end
+    };
+    const Case cases[] = {
+        {"no choice offered: the skill", {{press, held}, {held}, {up}}, 1, false, 1},
+        {"no choice offered, a tap between records: the skill", {{press, up}, {up}}, 1, false, 1},
+        {"choice offered: the answer only", {{offered, press, held}, {held}, {up}}, 0, true, 0},
+        {"offered and answered, the offer withdrawn in the same tick while held",
+         {{offered, press, held, withdrawn, held}, {held}, {up}}, 0, true, 0},
+        {"answered, withdrawn, then the key still held for ticks", {{offered, press}, {withdrawn, held}, {held}, {up}},
+         0, true, 0},
+        {"offer withdrawn in the same tick before the press: the skill", {{offered, up, withdrawn, press, held}, {up}}, 1,
+         false, 1},
+        {"a dimmed choice: neither", {{install({2, 2, 0}), press}, {up}}, 0, false, 0},
+        {"after the answer is let go, the next press is the skill again",
+         {{offered, press}, {withdrawn, up}, {press}, {up}}, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PcInputState s;
+        std::vector<PlayerInputRecord> records;
+        for (const auto& tick : c.ticks) {
+            for (const Step& step : tick) step(s);
+            records.push_back(s.Record());
+        }
+        EXPECT_EQ(SkillPresses(records), c.skillPresses);
+        EXPECT_EQ(records.back().uiSelectTick, c.answered ? 1 : 0);
+        EXPECT_EQ(records.back().uiSelect, c.answered ? 1 : 0);
+        EXPECT_EQ(records.back().buttonIndex[static_cast<int>(ButtonName::Button3)], c.index);
+    }
+}
+
+// The pad's skill button on a shown choice answers it and is no skill press either; the choice's
+// own button never counted as one.
+TEST(MoblieInputTest, ASkillButtonThatAnswersAChoiceNeverAlsoFiresItsSkill) {
+    MoblieInput touch;
+    touch.state().SetNewSelcetAction(std::make_shared<std::array<int, 3>>(std::array<int, 3>{1, 1, 0}));
+    std::vector<PlayerInputRecord> records;
+    touch.Update(TouchFrame{}.Hold(ButtonName::Button3).Press(ButtonName::Button3));
+    records.push_back(touch.SampleRecord());
+    touch.state().SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+    touch.Update(TouchFrame{}.Hold(ButtonName::Button3));
+    records.push_back(touch.SampleRecord());
+    touch.Update(TouchFrame{});
+    records.push_back(touch.SampleRecord());
+    EXPECT_EQ(records[0].uiSelect, 1);
+    EXPECT_EQ(records[0].uiSelectTick, 1);
+    EXPECT_EQ(SkillPresses(records), 0);
+    touch.Update(TouchFrame{}.Hold(ButtonName::Button3).Press(ButtonName::Button3));
+    records.push_back(touch.SampleRecord());
+    EXPECT_EQ(SkillPresses(records), 1) << "no choice shown: the skill";
 }
 
 // The interaction that takes an item beside an NPC may still be held when the NPC asks again:
@@ -95,10 +185,13 @@ TEST(PcInputStateTest, AHoldFromBeforeTheQuestionAnswersNothingUntilLetGo) {
         EXPECT_EQ(s.Record().uiSelect, 0);
         EXPECT_EQ(s.Record().uiSelectTick, 1);
         EXPECT_EQ(*choices, (std::array<int, 3>{2, 2, 0}));
-        // Back to no question: the held key is the button again.
+        // Back to no question: the answer's hold stays the talk's; a new press is the button again.
         s.SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
         s.Update(ControlFrame{}.Hold(Control::Fire2));
-        EXPECT_TRUE(s.IsHeld(ButtonName::Button7));
+        EXPECT_FALSE(s.IsHeld(ButtonName::Button7));
+        s.Update({});
+        s.Update(ControlFrame{}.Hold(Control::Fire2));
+        EXPECT_TRUE(s.IsHeld(ButtonName::Button7)) << "a hold with no choice offered";
     }
     {
         SCOPED_TRACE("pad");
