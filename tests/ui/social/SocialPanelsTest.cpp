@@ -395,7 +395,7 @@ protected:
 // where it stops, and back to the top; every mail shown starts at its top.
 TEST_F(MailDetail, ABodyLongerThanItsViewScrollsByWheelToItsEndAndBackAndEachMailStartsAtTheTop) {
     ASSERT_TRUE(game.SendMail("me", "long", longBody, "GM", 30, {}));
-    ASSERT_TRUE(game.SendMail("me", "long gift", longBody, "GM", 30, {{0, "", 5}}));
+    ASSERT_TRUE(game.SendMail("me", "long gift", longBody, "GM", 30, {{0, "", 5}, {4, "", 6}, {0, "", 7}, {4, "", 8}, {0, "", 9}, {4, "", 10}, {0, "", 11}, {4, "", 12}, {0, "", 13}, {4, "", 100}}));
     Open();
     const struct {
         const char* mail;
