@@ -25,8 +25,8 @@
 # --ark-unlocked): the hall's ark keeper opens it.
 # --training-unlocked makes the new account holding the training room's unlock (the devserver's
 # --training-unlocked): the hall's trainer offers the training ground's room.
-# --extra-mails N gives the new account N more text mails (the devserver's --extra-mails): the
-# lobby's mail list is longer than its view.
+# --extra-mails N gives the new account N more mails (the devserver's --extra-mails): the
+# lobby's mail list is longer than its view; its last two mails have long bodies, the last ten rewards.
 # --developer (developer builds) runs the client's developer screens (client --developer: the
 # developer login, hub and room instead of the login screen and lobby) against a devserver that
 # takes their typed-uid login and hosts developer rooms (--developer-logins --developer-rooms);

@@ -39,8 +39,10 @@
 // opens the ark window at once (runs that look at it).
 // --training-unlocked makes them holding the training room's unlock: the hall's trainer
 // "NPCAragornLobby" offers the training ground's room (runs that go there).
-// --extra-mails N gives new accounts N more text mails, "Mail 1" to "Mail N", after the welcome
-// mails: the lobby's mail list is longer than its view (runs that look at its scrolling).
+// --extra-mails N gives new accounts N more mails, "Mail 1" to "Mail N", after the welcome
+// mails: the lobby's mail list is longer than its view (runs that look at its scrolling); from
+// N = 2, mail N - 1 has a long text body and mail N a long body with ten rewards (the detail's
+// body and reward row scroll).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes and friend accounts (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -270,6 +272,17 @@ int main(int argc, char** argv) {
       for (int n = 1; n <= extraMails; ++n) {
         const std::string title = "Mail " + std::to_string(n);
         gameSettings.demo.welcomeMails.push_back({title, title, "系统", {}});
+      }
+      // The last two are longer than the detail's views: a text body, then a body with a row of
+      // rewards wider than its view.
+      if (extraMails >= 2) {
+        std::string body;
+        for (int line = 1; line <= 30; ++line) body += "Line " + std::to_string(line) + "\n";
+        auto& text = gameSettings.demo.welcomeMails[gameSettings.demo.welcomeMails.size() - 2];
+        auto& gifts = gameSettings.demo.welcomeMails.back();
+        text.content = text.title + "\n" + body;
+        gifts.content = gifts.title + "\n" + body;
+        for (int i = 1; i <= 10; ++i) gifts.items.push_back({i % 2 == 0 ? 4 : 0, "", i * 10});
       }
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
       devserver::PaymentWebApiHooks hooks;

@@ -1,6 +1,7 @@
 #include "ui/social/Mail.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -85,6 +86,20 @@ std::string Date(std::int64_t unixSeconds, bool shortYear) {
     return out;
 }
 
+// A body's view scrolls as far as its wrapped lines reach (never shorter than the view) and starts
+// at the top for every mail shown.
+void FitBody(engine::ScrollRect& view, engine::Text& body) {
+    engine::RectTransform& box = body.Rect();
+    const engine::RectTransform* frame = view.viewport ? view.viewport.Get() : view.GetComponent<engine::RectTransform>();
+    const float shown = frame ? frame->LocalRect().height : 0.0f;
+    // Measured at the box's own width (its anchors meet): a popup just made has had no layout
+    // pass yet, so its last laid-out width is none.
+    const int width = static_cast<int>(std::floor(box.sizeDelta.x));
+    const int lines = engine::FontLibrary::Default().Measure(body.font, body.fontSize, body.text, body.wrap ? std::max(1, width) : 0).height;
+    box.sizeDelta.y = std::max(shown, static_cast<float>(lines));
+    view.SetNormalizedPosition({0.0f, 1.0f});
+}
+
 }  // namespace
 
 void MailNotification::Awake() {
@@ -106,7 +121,10 @@ void MailNotification::Awake() {
     mailScrollRect_ = w.mList;
     upEmptyTemplate_ = &FindChild(w.mList->GetGameObject(), "MailList/UpEmpty");
     mailItemTemplate_ = &FindChild(w.mList->GetGameObject(), "MailList/MailItem");
-    rewardItemTemplate_ = &FindChild(*w.mRewards, "Item");
+    rewardScrollRect_ = w.mRewards;
+    rewardItemTemplate_ = &FindChild(w.mRewards->GetGameObject(), "RewardList/Item");
+    itemMessageScrollRect_ = w.mItemScroll;
+    textMessageScrollRect_ = w.mTextScroll;
     upEmptyTemplate_->SetActive(false);
     mailItemTemplate_->SetActive(false);
     rewardItemTemplate_->SetActive(false);
@@ -202,6 +220,7 @@ void MailNotification::UpdateContentView() {
         textMessageObj_->SetActive(true);
         itemMessageObj_->SetActive(false);
         textMessageText_->text = content;
+        FitBody(*textMessageScrollRect_, *textMessageText_);
         receiveBtn_->GetGameObject().SetActive(false);
         deleteBtn_->GetGameObject().SetActive(true);
         return;
@@ -222,6 +241,8 @@ void MailNotification::UpdateContentView() {
         DrawRewardCell(*cells[i], types[i], config, nums[i]);
     }
     itemMessageText_->text = body;
+    FitBody(*itemMessageScrollRect_, *itemMessageText_);
+    rewardScrollRect_->SetNormalizedPosition({0.0f, 1.0f});
     receiveBtn_->GetGameObject().SetActive(mail->status != 2);
     deleteBtn_->GetGameObject().SetActive(mail->status == 2);
 }

@@ -51,7 +51,7 @@ private:
 
     engine::Ref<engine::GameObject> mailObj_, noMailTextObj_, itemMessageObj_, textMessageObj_;
     engine::Ref<engine::GameObject> mailList_, rewardList_;  // the two lists' content objects
-    engine::Ref<engine::ScrollRect> mailScrollRect_;
+    engine::Ref<engine::ScrollRect> mailScrollRect_, rewardScrollRect_, itemMessageScrollRect_, textMessageScrollRect_;
     engine::Ref<engine::Text> mailTitleText_, authorText_, itemMessageText_, textMessageText_;
     engine::Ref<engine::Button> receiveBtn_, deleteBtn_, closeBtn_;
     engine::Ref<engine::GameObject> upEmptyTemplate_, mailItemTemplate_, rewardItemTemplate_;

@@ -352,6 +352,148 @@ TEST_F(MailPanel, ALongMailListScrollsByWheelAndDragToItsLastMailAndStopsAtBothE
     EXPECT_EQ(content.anchoredPosition.y, 0.0f) << "shown again from the top";
 }
 
+// The detail's scroll views of the mail shown: the text-only body, the body of a mail with
+// rewards and the reward row.
+class MailDetail : public MailPanel {
+protected:
+    void SetUp() override {
+        MailPanel::SetUp();
+        for (int i = 0; i < 40; ++i) longBody += "line " + std::to_string(i) + "\n";
+    }
+    void Open() {
+        PushMails();
+        UINotificationUtil::ShowMailNotification();
+        Settle();
+        engine::Canvas::ForceUpdateCanvases();
+    }
+    MailNotification& Mail() { return Panel<MailNotification>(UINotificationUtil::MailNotification); }
+    void Select(const std::string& title) {
+        const auto& mails = UIUtils::Account().data().mailDataList;
+        const auto it = std::find_if(mails.begin(), mails.end(), [&](const auto& m) { return m->title.value_or("") == title; });
+        ASSERT_NE(it, mails.end()) << title;
+        Mail().OnMailItemClick(*it);
+        Settle();
+        engine::Canvas::ForceUpdateCanvases();
+    }
+    engine::ScrollRect& View(const char* path) {
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::MailNotification);
+        auto* scroll = d.Get(std::string("Background/MailArea/") + path).GetComponent<engine::ScrollRect>();
+        EXPECT_NE(scroll, nullptr) << path;
+        return *scroll;
+    }
+    static engine::Vector2 ScreenCentre(engine::GameObject& o) {
+        return engine::Canvas::Of(o)->CanvasToScreen(o.GetComponent<engine::RectTransform>()->CanvasRect().Center());
+    }
+    static void Wheel(engine::ScrollRect& view, engine::Vector2 steps, int times = 40) {
+        for (int i = 0; i < times; ++i) engine::EventSystem::Current().Scroll(ScreenCentre(view.GetGameObject()), steps);
+        engine::Canvas::ForceUpdateCanvases();
+    }
+    std::string longBody;
+};
+
+// A body longer than its view reaches as far as its wrapped lines: the wheel takes it to its end,
+// where it stops, and back to the top; every mail shown starts at its top.
+TEST_F(MailDetail, ABodyLongerThanItsViewScrollsByWheelToItsEndAndBackAndEachMailStartsAtTheTop) {
+    ASSERT_TRUE(game.SendMail("me", "long", longBody, "GM", 30, {}));
+    ASSERT_TRUE(game.SendMail("me", "long gift", longBody, "GM", 30, {{0, "", 5}, {4, "", 6}, {0, "", 7}, {4, "", 8}, {0, "", 9}, {4, "", 10}, {0, "", 11}, {4, "", 12}, {0, "", 13}, {4, "", 100}}));
+    Open();
+    const struct {
+        const char* mail;
+        const char* view;
+    } cases[] = {{"long", "TextMessage/TextScroll"}, {"long gift", "ItemMessage/ItemScroll"}, {"long", "TextMessage/TextScroll"}};
+    for (const auto& c : cases) {
+        Select(c.mail);
+        engine::ScrollRect& view = View(c.view);
+        engine::RectTransform& body = *view.content;
+        const auto* text = body.GetComponent<engine::Text>();
+        ASSERT_NE(text, nullptr) << c.mail;
+        const float shown = view.GetComponent<engine::RectTransform>()->LocalRect().height;
+        const float lines = static_cast<float>(text->Layout().height);
+        ASSERT_GT(lines, shown) << c.mail << ": the body is longer than its view";
+        EXPECT_EQ(body.LocalRect().height, lines) << c.mail << ": the body's box holds all its lines";
+        EXPECT_EQ(view.ScrollRange(), engine::Vector2(0.0f, lines - shown)) << c.mail;
+        EXPECT_EQ(body.anchoredPosition.y, 0.0f) << c.mail << ": shown from the top";
+
+        Wheel(view, {0.0f, -1.0f});
+        EXPECT_EQ(body.anchoredPosition.y, lines - shown) << c.mail << ": stops at its end";
+        const engine::Rect frame = view.GetComponent<engine::RectTransform>()->CanvasRect();
+        EXPECT_EQ(body.CanvasRect().y, frame.y) << c.mail << ": its last line at the view's bottom";
+        Wheel(view, {0.0f, 1.0f});
+        EXPECT_EQ(body.anchoredPosition.y, 0.0f) << c.mail << ": back at the top";
+        EXPECT_EQ(body.CanvasRect().yMax(), frame.yMax()) << c.mail;
+        Wheel(view, {0.0f, -1.0f}, 3);
+        EXPECT_EQ(body.anchoredPosition.y, 3 * view.scrollSensitivity) << c.mail << ": left part way down";
+    }
+    // Shown again, the selected mail's body starts at its top.
+    UINotificationUtil::HideNotification(UINotificationUtil::MailNotification);
+    Settle();
+    UINotificationUtil::ShowMailNotification();
+    Settle();
+    EXPECT_EQ(View("TextMessage/TextScroll").content->anchoredPosition.y, 0.0f);
+}
+
+// More rewards than the row's view holds: the row reaches as far as its cells, a drag over them
+// brings the last cell into the view and stops there, and the next mail's row starts at its left.
+TEST_F(MailDetail, AMailWithMoreRewardsThanFitScrollsItsRowToItsLastCell) {
+    std::vector<gameserver::MailItem> many;
+    for (int i = 0; i < 10; ++i) many.push_back({0, "", i + 1});
+    ASSERT_TRUE(game.SendMail("me", "many", "body", "GM", 30, many));
+    ASSERT_TRUE(game.SendMail("me", "few", "body", "GM", 30, {{0, "", 1}}));
+    Open();
+    Select("many");
+    engine::ScrollRect& row = View("ItemMessage/Rewards");
+    const std::vector<engine::GameObject*> cells = Mail().RewardCells();
+    ASSERT_EQ(cells.size(), 10u);
+    const auto reaches = [](engine::GameObject& cell) {
+        const engine::Graphic* hit = engine::EventSystem::Raycast(ScreenCentre(cell));
+        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr; h = h->Parent()) {
+            if (h == &cell) return true;
+        }
+        return false;
+    };
+    // Ten cells of 80 with 8 between them, in a view 520 wide.
+    EXPECT_EQ(row.ScrollRange(), engine::Vector2(10 * 80 + 9 * 8 - 520, 0.0f));
+    EXPECT_EQ(row.content->anchoredPosition.x, 0.0f);
+    EXPECT_TRUE(reaches(*cells.front()));
+    EXPECT_FALSE(reaches(*cells.back())) << "past the view's right edge at first";
+
+    engine::EventSystem& events = engine::EventSystem::Current();
+    const engine::Vector2 from = ScreenCentre(*cells[2]);
+    events.PointerDown(from);
+    for (int step = 1; step <= 5; ++step) events.PointerMove({from.x - 400.0f * static_cast<float>(step), from.y});
+    events.PointerUp({from.x - 2000.0f, from.y});
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(row.content->anchoredPosition.x, -row.ScrollRange().x) << "stops at its last cell";
+    EXPECT_TRUE(reaches(*cells.back()));
+    EXPECT_FALSE(reaches(*cells.front()));
+
+    Select("few");
+    EXPECT_EQ(row.content->anchoredPosition.x, 0.0f) << "the next mail's row starts at its left";
+    Select("many");
+    EXPECT_EQ(row.content->anchoredPosition.x, 0.0f);
+    EXPECT_TRUE(reaches(*Mail().RewardCells().front()));
+}
+
+// A short mail fits its views: nothing to scroll, and neither the wheel nor a drag moves them.
+TEST_F(MailDetail, AShortMailHasNothingToScroll) {
+    ASSERT_TRUE(game.SendMail("me", "short", "two\nlines", "GM", 30, {}));
+    ASSERT_TRUE(game.SendMail("me", "short gift", "one line", "GM", 30, {{0, "", 5}, {4, "", 6}, {2, "", 7}}));
+    Open();
+    const struct {
+        const char* mail;
+        const char* view;
+    } cases[] = {{"short", "TextMessage/TextScroll"}, {"short gift", "ItemMessage/ItemScroll"}, {"short gift", "ItemMessage/Rewards"}};
+    for (const auto& c : cases) {
+        Select(c.mail);
+        engine::ScrollRect& view = View(c.view);
+        EXPECT_EQ(view.ScrollRange(), engine::Vector2(0.0f, 0.0f)) << c.view;
+        Wheel(view, {1.0f, -1.0f});
+        Wheel(view, {-1.0f, 1.0f}, 1);
+        Wheel(view, {-1.0f, -1.0f});
+        EXPECT_EQ(view.content->anchoredPosition, engine::Vector2(0.0f, 0.0f)) << c.view;
+    }
+}
+
 // The login tells the server no language: a mail's title, body and sender that are terms show in
 // the language chosen, in the list and the detail; a text that is no term shows as sent.
 TEST_F(MailPanel, AMailsTextsThatAreTermsShowInTheLanguageChosen) {
