@@ -17,8 +17,8 @@ Vector2 ScrollRect::ScrollRange() const {
     const Rect cr = content->LocalRect();
     float width = cr.width;
     float height = cr.height;
-    // A row group lays its children out past its own rectangle when they are longer than it:
-    // the content reaches as far as they do.
+    // A column or row group lays its children out past its own rectangle when they are longer
+    // than it: the content reaches as far as they do.
     if (const auto* column = content->GetComponent<VerticalLayoutGroup>(); column && column->IsActiveAndEnabled()) {
         height = std::max(height, column->PreferredLength(*content));
     }
