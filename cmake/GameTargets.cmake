@@ -126,6 +126,15 @@ function(game_unity target batch)
   endforeach()
 endfunction()
 
+# game_pixel_loops(SOURCE...): per-pixel loops compiled optimised in the debug tree too. At -O0 the
+# software rasterizer and the PNG encoder take most of a window client's frame, and the window tests
+# count their input in frames: a debug client drawing 7 frames a second makes each of them minutes.
+# The files stay out of unity batches so the option applies to them alone.
+function(game_pixel_loops)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(game_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(GAME_SHARED_LIBS)

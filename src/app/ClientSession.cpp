@@ -431,7 +431,7 @@ bool ClientSession::AfterView() {
     }
     // Ticks are driven by the records that arrive: sleep until one does. A window still draws at
     // its own pace.
-    peer_.WaitForIncoming(std::chrono::milliseconds(view_ ? 1 : 20));
+    peer_.WaitForIncoming(view_ ? view_->IdleWait() : std::chrono::milliseconds(20));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // The client calls it after every frame of its loop and once before the battle is taken
 // down; a view reads the battle and never writes simulated state.
 
+#include <chrono>
 #include <string>
 
 #include "app/account/DisplaySettings.h"
@@ -27,6 +28,8 @@ public:
     // scriptsBattle: the frame is a run's battle (not the guide stage's), for a person's input script
     // and the battle's picture.
     virtual void OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) = 0;
+    // How long the client's loop may wait for the network after this frame when nothing arrives.
+    virtual std::chrono::milliseconds IdleWait() const { return std::chrono::milliseconds(1); }
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }
     // The run's content, once chosen, before any battle is built: a view that draws the

@@ -6,6 +6,7 @@
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "view/objects/TriggerRenderControllers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -724,6 +725,14 @@ void BattleView::Draw(engine::World& world) {
     renderer_.Render(world, *frame_);
     if (window_) window_->Present(*frame_);
     ++presented_;
+}
+
+std::chrono::milliseconds BattleView::IdleWait() const {
+    // A window waits for its next drawing: frames between two drawings show nothing new, and a
+    // client spinning through them takes a whole core from its peers on a shared machine.
+    if (!window_) return std::chrono::milliseconds(1);
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(lastPresent_ + presentEvery_ - std::chrono::steady_clock::now());
+    return std::clamp(due, std::chrono::milliseconds(0), presentEvery_);
 }
 
 void BattleView::ApplySettings(const DisplaySettings& settings) {

@@ -64,6 +64,7 @@ public:
     ~BattleView() override;
 
     void OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle = true) override;
+    std::chrono::milliseconds IdleWait() const override;
     bool QuitRequested() const override;
     void OnEnd(engine::World& world, const app::BattleState* battle) override;
     // With --screens, the screen's picture (the battle's own is taken a few seconds in).
