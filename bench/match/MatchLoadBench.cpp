@@ -56,6 +56,8 @@
 // exchange), spam_answers_per_s (datagrams the server sent the spam connections) and
 // spam_closed (spam connections the server closed). Target: nothing lost, nobody disconnected,
 // p99 as without the flood.
+// BM_BareUdpRelay is the relay's peer: the same rooms, steps and records over bare loopback UDP
+// (its own relay process, batched sends), run quiet and loaded as BM_RelayLoad is.
 // The 1-minute load average is printed at the start and the end of the measured span
 // (load_start, load_end) beside the figures, and the cores busy over it (busy_cores: the whole
 // machine's, this run's own included).
@@ -65,6 +67,9 @@
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <pthread.h>
+#include <sched.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -73,12 +78,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -796,6 +804,389 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
 void BM_RelayLoad(benchmark::State& state) { RelayLoad(state, false); }
 void BM_RelayFlood(benchmark::State& state) { RelayLoad(state, true); }
 
+// The relay's peer: the same rooms and steps over bare loopback UDP, with nothing of the room
+// protocol (no sessions, no reliability, no encryption, no queues): a relay process receives
+// every client's record (recvmmsg), and at each due step sends each room's batch to its members
+// (sendmmsg, every room in a few calls). Its relay_* figures are what the transport and the
+// machine alone cost, beside BM_RelayLoad's; records_lost counts what loopback dropped.
+namespace bare {
+
+constexpr std::size_t kBatch = 256;
+
+struct Record {
+    std::uint32_t room;
+    std::uint32_t slot;
+    std::int32_t seq;
+};
+
+struct Step {
+    std::int64_t dueUs;
+    std::uint32_t count;
+    Record records[kPlayersPerRoom * 4];  // a slow sender's records wait for the next step
+};
+
+int UdpSocket(int bufferBytes) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::uint16_t PortOf(int fd) {
+    sockaddr_in at{};
+    socklen_t size = sizeof at;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+    return ntohs(at.sin_port);
+}
+
+// The relay, in a child process of its own session (forked before any thread starts), ticking
+// from the moment its parent writes the start time (steady microseconds) into its pipe.
+class Relay {
+public:
+    Relay(int rooms, int sendThreads) {
+        int toParent[2];
+        int toChild[2];
+        if (pipe(toParent) != 0 || pipe(toChild) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            setsid();
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(toParent[0]);
+            close(toChild[1]);
+            Serve(rooms, sendThreads, toParent[1], toChild[0]);
+            _exit(0);
+        }
+        close(toParent[1]);
+        close(toChild[0]);
+        goFd_ = toChild[1];
+        std::uint16_t port = 0;
+        if (read(toParent[0], &port, sizeof port) == static_cast<ssize_t>(sizeof port)) port_ = port;
+        close(toParent[0]);
+    }
+    ~Relay() {
+        if (child_ <= 0) return;
+        kill(child_, SIGKILL);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        if (goFd_ >= 0) close(goFd_);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    void Start(std::int64_t startUs) { [[maybe_unused]] ssize_t n = write(goFd_, &startUs, sizeof startUs); }
+
+private:
+    static void Serve(int rooms, int sendThreads, int portFd, int goFd) {
+        const int fd = UdpSocket(16 << 20);
+        const std::uint16_t port = fd >= 0 ? PortOf(fd) : 0;
+        [[maybe_unused]] ssize_t w = write(portFd, &port, sizeof port);
+        close(portFd);
+        if (fd < 0) return;
+        const auto slots = static_cast<std::size_t>(rooms * kPlayersPerRoom);
+        std::vector<sockaddr_in> members(slots);
+        std::vector<std::uint8_t> known(slots, 0);
+        std::vector<Step> pending(static_cast<std::size_t>(rooms));
+        // Members register (and send their records) before the start; the start time comes last.
+        std::vector<Record> in(kBatch);
+        std::vector<sockaddr_in> from(kBatch);
+        std::vector<iovec> inIov(kBatch);
+        std::vector<mmsghdr> inMsgs(kBatch);
+        for (std::size_t i = 0; i < kBatch; ++i) {
+            inIov[i] = {&in[i], sizeof(Record)};
+            inMsgs[i].msg_hdr = {};
+            inMsgs[i].msg_hdr.msg_name = &from[i];
+            inMsgs[i].msg_hdr.msg_iov = &inIov[i];
+            inMsgs[i].msg_hdr.msg_iovlen = 1;
+        }
+        const auto receive = [&] {
+            for (;;) {
+                for (std::size_t i = 0; i < kBatch; ++i) inMsgs[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+                const int n = recvmmsg(fd, inMsgs.data(), kBatch, MSG_DONTWAIT, nullptr);
+                if (n <= 0) return;
+                for (int i = 0; i < n; ++i) {
+                    const Record& r = in[static_cast<std::size_t>(i)];
+                    if (inMsgs[static_cast<std::size_t>(i)].msg_len != sizeof(Record) || r.room >= static_cast<std::uint32_t>(rooms) ||
+                        r.slot >= kPlayersPerRoom) {
+                        continue;
+                    }
+                    const std::size_t member = r.room * kPlayersPerRoom + r.slot;
+                    members[member] = from[static_cast<std::size_t>(i)];
+                    known[member] = 1;
+                    Step& step = pending[r.room];
+                    if (r.seq >= 0 && step.count < std::size(step.records)) step.records[step.count++] = r;
+                }
+            }
+        };
+        std::int64_t startUs = 0;
+        pollfd waits[2] = {{fd, POLLIN, 0}, {goFd, POLLIN, 0}};
+        while (startUs == 0) {
+            if (poll(waits, 2, 1000) < 0 && errno != EINTR) return;
+            receive();
+            if (waits[1].revents & POLLIN) {
+                if (read(goFd, &startUs, sizeof startUs) != static_cast<ssize_t>(sizeof startUs)) return;
+            }
+        }
+        for (Step& step : pending) step.count = 0;  // the registrations are no input
+        std::vector<Step> out(static_cast<std::size_t>(rooms));
+        std::vector<iovec> outIov(slots);
+        std::vector<mmsghdr> outMsgs(slots);
+        std::mutex sendMutex;
+        std::condition_variable sendWake;
+        std::condition_variable sendDone;
+        std::size_t sendCount = 0;
+        int sendPending = 0;
+        long long sendStep = 0;
+        // The room logic's own priority, as the program asks for its room thread; its sending
+        // threads inherit it (they do what the room thread's flush does).
+        sched_param realtime{};
+        realtime.sched_priority = devserver::kProgramRealtimePriority;
+        sched_setscheduler(0, SCHED_RR, &realtime);
+        for (int t = 0; t < sendThreads; ++t) {
+            std::thread([&, t] {
+                long long seen = 0;
+                for (;;) {
+                    std::size_t count = 0;
+                    {
+                        std::unique_lock lock(sendMutex);
+                        sendWake.wait(lock, [&] { return sendStep != seen; });
+                        seen = sendStep;
+                        count = sendCount;
+                    }
+                    const std::size_t first = count * static_cast<std::size_t>(t) / static_cast<std::size_t>(sendThreads);
+                    const std::size_t last = count * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(sendThreads);
+                    SendSlice(fd, outMsgs.data() + first, last - first);
+                    std::lock_guard lock(sendMutex);
+                    if (--sendPending == 0) sendDone.notify_one();
+                }
+            }).detach();  // the process ends with the run
+        }
+        for (std::int64_t k = 0;; ++k) {
+            const std::int64_t dueUs = startUs + (k + 1) * kStepMs * 1000;
+            for (;;) {
+                const std::int64_t leftUs = dueUs - SteadyUs();
+                if (leftUs <= 0) break;
+                // To the microsecond: a millisecond's rounding would be most of the figure.
+                pollfd wait{fd, POLLIN, 0};
+                const timespec left{static_cast<time_t>(leftUs / 1'000'000), static_cast<long>(leftUs % 1'000'000) * 1000};
+                ppoll(&wait, 1, &left, nullptr);
+                receive();
+            }
+            receive();
+            std::size_t count = 0;
+            for (std::size_t r = 0; r < pending.size(); ++r) {
+                out[r] = pending[r];
+                out[r].dueUs = dueUs;
+                pending[r].count = 0;
+                const std::size_t bytes = offsetof(Step, records) + out[r].count * sizeof(Record);
+                for (std::size_t s = 0; s < kPlayersPerRoom; ++s) {
+                    const std::size_t member = r * kPlayersPerRoom + s;
+                    if (!known[member]) continue;
+                    outIov[count] = {&out[r], bytes};
+                    outMsgs[count].msg_hdr = {};
+                    outMsgs[count].msg_hdr.msg_name = &members[member];
+                    outMsgs[count].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+                    outMsgs[count].msg_hdr.msg_iov = &outIov[count];
+                    outMsgs[count].msg_hdr.msg_iovlen = 1;
+                    ++count;
+                }
+            }
+            // The step's datagrams split between the sending threads, as the server's
+            // transport threads share its hosts: one thread alone pays every member's loopback
+            // delivery in turn.
+            {
+                std::lock_guard lock(sendMutex);
+                sendCount = count;
+                sendPending = sendThreads;
+                ++sendStep;
+            }
+            sendWake.notify_all();
+            std::unique_lock lock(sendMutex);
+            sendDone.wait(lock, [&] { return sendPending == 0; });
+        }
+    }
+
+    static void SendSlice(int fd, mmsghdr* msgs, std::size_t count) {
+        for (std::size_t sent = 0; sent < count;) {
+            const int n = sendmmsg(fd, msgs + sent, static_cast<unsigned>(std::min(count - sent, kBatch)), 0);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == ENOBUFS) {
+                    pollfd wait{fd, POLLOUT, 0};
+                    poll(&wait, 1, 1);
+                    continue;
+                }
+                return;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    pid_t child_ = -1;
+    int goFd_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+struct Member {
+    int fd = -1;
+    std::uint32_t room = 0;
+    std::uint32_t slot = 0;
+    std::atomic<std::int32_t> seqSent{0};
+    std::vector<std::vector<std::uint8_t>> received;  // [slot][seq]
+    std::vector<double> relayMs;
+};
+
+}  // namespace bare
+
+void BM_BareUdpRelay(benchmark::State& state) {
+    const int rooms = EnvInt("MATCH_BENCH_ROOMS", 50);
+    const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
+    const int serviceThreads = EnvInt("MATCH_BENCH_SERVICE_THREADS", 4);
+    const int senderThreads = EnvInt("MATCH_BENCH_SENDER_THREADS", 4);
+    const int loadThreads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        MachineLoad load(loadThreads);
+        bare::Relay relay(rooms, EnvInt("MATCH_BENCH_TRANSPORT_THREADS", 4));
+        if (relay.port() == 0) {
+            state.SkipWithError("the bare relay did not start");
+            return;
+        }
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_port = htons(relay.port());
+        std::vector<std::unique_ptr<bare::Member>> members;
+        for (int r = 0; r < rooms; ++r) {
+            for (int s = 0; s < kPlayersPerRoom; ++s) {
+                auto m = std::make_unique<bare::Member>();
+                m->fd = bare::UdpSocket(1 << 20);
+                if (m->fd < 0 || connect(m->fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+                    state.SkipWithError("a member's socket did not open");
+                    return;
+                }
+                m->room = static_cast<std::uint32_t>(r);
+                m->slot = static_cast<std::uint32_t>(s);
+                m->received.assign(kPlayersPerRoom, std::vector<std::uint8_t>(static_cast<std::size_t>(seconds * 60 + 100), 0));
+                m->relayMs.reserve(static_cast<std::size_t>(seconds * (1000 / kStepMs) + 100));
+                members.push_back(std::move(m));
+            }
+        }
+        // Each member makes itself known before the start (a few times: loopback may drop one).
+        for (int round = 0; round < 3; ++round) {
+            for (auto& m : members) {
+                const bare::Record hello{m->room, m->slot, -1};
+                [[maybe_unused]] ssize_t n = send(m->fd, &hello, sizeof hello, 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const std::int64_t startUs = SteadyUs() + 50'000;
+        relay.Start(startUs);
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        const double loadStart = LoadAverage();
+        const CpuTimes cpuStart = ReadCpuTimes();
+        std::atomic<bool> stopSending{false};
+        std::vector<std::thread> senders;
+        for (int t = 0; t < senderThreads; ++t) {
+            senders.emplace_back([&, t] {
+                auto next = Clock::now();
+                while (!stopSending.load()) {
+                    for (auto i = static_cast<std::size_t>(t); i < members.size(); i += static_cast<std::size_t>(senderThreads)) {
+                        bare::Member& m = *members[i];
+                        const bare::Record record{m.room, m.slot, m.seqSent.load(std::memory_order_relaxed)};
+                        if (send(m.fd, &record, sizeof record, 0) == static_cast<ssize_t>(sizeof record)) {
+                            m.seqSent.fetch_add(1, std::memory_order_relaxed);
+                        }
+                    }
+                    next += std::chrono::milliseconds(kStepMs);
+                    std::this_thread::sleep_until(next);
+                }
+            });
+        }
+        // Receivers: a few threads, each asleep in epoll until one of its members has a step.
+        std::vector<std::thread> receivers;
+        for (int t = 0; t < serviceThreads; ++t) {
+            receivers.emplace_back([&, t] {
+                const int ep = epoll_create1(EPOLL_CLOEXEC);
+                for (auto i = static_cast<std::size_t>(t); i < members.size(); i += static_cast<std::size_t>(serviceThreads)) {
+                    epoll_event e{};
+                    e.events = EPOLLIN;
+                    e.data.ptr = members[i].get();
+                    epoll_ctl(ep, EPOLL_CTL_ADD, members[i]->fd, &e);
+                }
+                epoll_event ready[64];
+                bare::Step step{};
+                while (Clock::now() < end) {
+                    const int n = epoll_wait(ep, ready, 64, 10);
+                    for (int k = 0; k < n; ++k) {
+                        auto& m = *static_cast<bare::Member*>(ready[k].data.ptr);
+                        for (;;) {
+                            const ssize_t got = recv(m.fd, &step, sizeof step, MSG_DONTWAIT);
+                            if (got < static_cast<ssize_t>(offsetof(bare::Step, records))) break;
+                            const std::int64_t nowUs = SteadyUs();
+                            m.relayMs.push_back(static_cast<double>(nowUs - step.dueUs) / 1000.0);
+                            for (std::uint32_t r = 0; r < step.count; ++r) {
+                                const bare::Record& rec = step.records[r];
+                                auto& seen = m.received[rec.slot];
+                                if (rec.seq >= 0 && static_cast<std::size_t>(rec.seq) < seen.size()) seen[static_cast<std::size_t>(rec.seq)] = 1;
+                            }
+                        }
+                    }
+                }
+                close(ep);
+            });
+        }
+        for (auto& t : receivers) t.join();
+        const double loadEnd = LoadAverage();
+        const CpuTimes cpuEnd = ReadCpuTimes();
+        stopSending = true;
+        for (auto& t : senders) t.join();
+
+        long long sent = 0;
+        long long lost = 0;
+        std::vector<double> relayAll;
+        for (auto& receiver : members) {
+            for (auto& sender : members) {
+                if (sender->room != receiver->room) continue;
+                const auto& got = receiver->received[sender->slot];
+                // The last two steps' records may still be on their way at the end.
+                const std::int32_t counted = std::max(0, sender->seqSent.load() - 2);
+                for (std::int32_t seq = 0; seq < counted && static_cast<std::size_t>(seq) < got.size(); ++seq) {
+                    lost += got[static_cast<std::size_t>(seq)] ? 0 : 1;
+                }
+            }
+            relayAll.insert(relayAll.end(), receiver->relayMs.begin(), receiver->relayMs.end());
+        }
+        for (auto& m : members) {
+            sent += m->seqSent.load();
+            close(m->fd);
+        }
+        state.counters["rooms"] = rooms;
+        state.counters["clients"] = static_cast<double>(members.size());
+        state.counters["seconds"] = seconds;
+        state.counters["load_threads"] = loadThreads;
+        state.counters["load_start"] = loadStart;
+        state.counters["load_end"] = loadEnd;
+        const double span = cpuEnd.total - cpuStart.total;
+        state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
+        state.counters["records_sent"] = static_cast<double>(sent);
+        state.counters["records_lost"] = static_cast<double>(lost);
+        if (!relayAll.empty()) {
+            state.counters["relay_p50_ms"] = Percentile(relayAll, 0.50);
+            state.counters["relay_p99_ms"] = Percentile(relayAll, 0.99);
+            state.counters["relay_p999_ms"] = Percentile(relayAll, 0.999);
+            state.counters["relay_max_ms"] = *std::max_element(relayAll.begin(), relayAll.end());
+        }
+    }
+}
+
 void RelayLoadRuns(benchmark::internal::Benchmark* b) {
     b->ArgName("load_threads")->Arg(0);
     const int loaded = EnvInt("MATCH_BENCH_LOAD_THREADS", 8, 0);
@@ -803,6 +1194,7 @@ void RelayLoadRuns(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_RelayLoad)->Apply(RelayLoadRuns)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayFlood)->ArgName("load_threads")->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BareUdpRelay)->Apply(RelayLoadRuns)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
