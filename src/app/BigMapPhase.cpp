@@ -54,6 +54,7 @@ constexpr const char* kEnterButton = "UIBigMap/LevelInfoObj/EnterBtn";
 constexpr const char* kLeverButton = "ScrollBtn";
 // Half the drawn map's height in world units: a few cells around the party.
 constexpr float kMapCameraSize = 9.0f;
+constexpr const char* kMainCameraTag = "MainCamera";
 // The path pieces' templates, by piece name ("-1to0", "2to1", ...).
 constexpr const char* kPathPieceTemplate = "Assets.Resources.Prefab.Battle.AutoCreate.BigMap.";
 
@@ -259,9 +260,6 @@ BigMapPhase::BigMapPhase(engine::World& world, engine::Scene& scene, std::shared
 
     if (options_.hud) {
         if (!hudCanvas_.Get()) throw std::runtime_error(std::string("no map HUD ") + ui::UIBigMap::kTemplate);
-        // The drawn map has a camera of its own over the battle's main camera: the HUD's buttons
-        // and markers find their places through it.
-        if (ui::UIBigMap* hud = Hud(); hud && camera_) hud->SetFollowCamera(camera_.Get());
         // A marker over every open level, as the map places its level objects.
         for (const battle::bigmap::Placement& level : started.levels) {
             const auto show = [&level] {
@@ -327,6 +325,10 @@ BigMapPhase::~BigMapPhase() {
         world_.DestroyImmediate(*o);
     }
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
+    // The map's camera is gone: the battle's is main again.
+    for (const auto& lent : lentMainCameras_) {
+        if (engine::GameObject* o = lent.Get()) o->SetTag(kMainCameraTag);
+    }
 }
 
 void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult& started) {
@@ -388,7 +390,17 @@ void BigMapPhase::BuildDrawnMap(const battle::bigmap::BigMapManager::StartResult
         }
     }
     // The map's own camera over the party, kept within the box; above any camera of a level.
+    // While the map shows it is the main camera, so that the HUD's path buttons and level markers
+    // follow the map through it: any other main camera (the battle's) lends it the tag and takes
+    // it back when the map goes.
+    for (engine::Camera* other : world_.FindComponents<engine::Camera>(true)) {
+        engine::GameObject& o = other->GetGameObject();
+        if (!o.CompareTag(kMainCameraTag)) continue;
+        o.SetTag("Untagged");
+        lentMainCameras_.emplace_back(&o);
+    }
     engine::GameObject& camera = world_.CreateObject("BigMapCamera", scene_);
+    camera.SetTag(kMainCameraTag);
     roots_.emplace_back(&camera);
     auto& lens = camera.AddComponent<engine::Camera>();
     lens.orthographicSize = kMapCameraSize;

@@ -122,7 +122,8 @@ public:
     void UpdateView(double seconds);
     [[nodiscard]] const battle::bigmap::BigMapCloudManager& Cloud() const { return cloud_; }
     [[nodiscard]] const battle::bigmap::BigMapPathPieces& Pieces() const { return pieces_; }
-    // The drawn map's camera: dragged by the player between walks, on the party while it walks.
+    // The drawn map's camera: dragged by the player between walks, on the party while it walks;
+    // the main camera while the map lives.
     [[nodiscard]] const battle::bigmap::BigMapCameraMove& CameraMove() const { return cameraMove_; }
     [[nodiscard]] const engine::Camera* MapCamera() const { return camera_.Get(); }
     // Told each tick's checksum as it is taken (the run's record keeps them).
@@ -209,6 +210,8 @@ private:
     std::vector<std::pair<engine::Ref<engine::SpriteRenderer>, battle::bigmap::Cell>> cloudViews_;
     engine::Ref<engine::GameObject> partyObject_;
     engine::Ref<engine::Camera> camera_;
+    // The cameras that were main before the map's camera took the tag.
+    std::vector<engine::Ref<engine::GameObject>> lentMainCameras_;
     battle::bigmap::CameraBounds bounds_;
     engine::Ref<engine::GameObject> broundObject_;
     battle::bigmap::BigMapCameraMove cameraMove_;

@@ -297,8 +297,9 @@ TEST_F(BigMapPhaseTest, TheDrawnMapShowsThePiecesDecorationsLevelsAndFogAndFollo
     EXPECT_NE(stands, start) << "the party walked";
 }
 
-// Over the drawn map every open level wears its marker where the map's own camera shows the level,
-// though the battle's main camera stays in the world under the map's.
+// Over the drawn map every open level wears its marker where the map's own camera shows the level:
+// the battle's camera stays in the world under the map's, but the map's is the main camera while
+// the map lives, and the battle's is main again once the map goes.
 TEST_F(BigMapPhaseTest, TheLevelMarkersStandOverTheirLevelsAsTheMapCameraShowsThem) {
     view::CharacterLooks::LoadSprites(ReadAsset("View/ObjectLooks.json"));
     engine::GameObject& battleCamera = world.World().CreateObject("Main Camera");
@@ -308,6 +309,8 @@ TEST_F(BigMapPhaseTest, TheLevelMarkersStandOverTheirLevelsAsTheMapCameraShowsTh
     ASSERT_EQ(engine::Camera::Main(), battleCamera.GetComponent<engine::Camera>());
     drawA = true;
     Start();
+    ASSERT_NE(a->MapCamera(), nullptr);
+    EXPECT_EQ(engine::Camera::Main(), a->MapCamera()) << "the map's camera is main from the start";
     std::vector<std::string> followed, levels;
     for (const auto& [cell, index] : a->Map().levelDic.Entries()) levels.push_back(battle::bigmap::CellText(cell));
     // The party walks to its first level and the camera comes to rest there.
@@ -343,6 +346,10 @@ TEST_F(BigMapPhaseTest, TheLevelMarkersStandOverTheirLevelsAsTheMapCameraShowsTh
     std::sort(levels.begin(), levels.end());
     EXPECT_EQ(followed, levels) << "one marker over every open level";
     EXPECT_GT(inView, 0u) << "the levels near the party are in view";
+    EXPECT_EQ(engine::Camera::Main(), camera);
+    a.reset();
+    EXPECT_EQ(engine::Camera::Main(), battleCamera.GetComponent<engine::Camera>()) << "the map went: the battle's camera is main again";
+    EXPECT_TRUE(battleCamera.CompareTag("MainCamera"));
 }
 
 // The drawn map's camera: on the party while it walks, then the player's drag between walks;

@@ -334,7 +334,6 @@ void UIBigMap::OnShowLevelType(const std::string& levelObj, const Cell& pos) {
     marker.SetAsFirstSibling();
     if (auto* follow = marker.GetComponent<UIFollow>()) {
         follow->target = world.Find(levelObj);
-        follow->camera = followCamera_;
         follow->Refresh();
     }
     marker.SetActive(true);
@@ -361,16 +360,6 @@ void UIBigMap::OnShowLevelType(const std::string& levelObj, const Cell& pos) {
         } else {
             engine::Logger::Error("CardRewardRandomConfig has no row " + rewardId);
         }
-    }
-}
-
-void UIBigMap::SetFollowCamera(engine::Camera* camera) {
-    followCamera_ = camera;
-    for (const auto& follow : btnFollowObjArray_) {
-        if (follow) follow->camera = followCamera_;
-    }
-    for (const auto& marker : markers_) {
-        if (UIFollow* follow = marker ? marker->GetComponent<UIFollow>() : nullptr) follow->camera = followCamera_;
     }
 }
 

@@ -16,7 +16,6 @@
 
 namespace engine {
 class Button;
-class Camera;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -59,9 +58,6 @@ public:
     // levelObj names the level node's scene object.
     void OnShowLevelType(const std::string& levelObj, const battle::bigmap::Cell& pos);
     void OnChatBtnClick();
-    // The camera the map is drawn with, which the path buttons and level markers follow the map
-    // through (the main camera when none is given).
-    void SetFollowCamera(engine::Camera* camera);
     // The canvas scaler's match for a screen: height from a ratio of 1.5 up, else width.
     static float CanvasMatchFor(float width, float height) { return width / height >= 1.5f ? 1.0f : 0.0f; }
 
@@ -133,7 +129,6 @@ private:
     std::vector<std::function<void()>> onBtnClickActionArray_;
     std::function<void()> onEnterBtnClick_;
     std::vector<engine::Ref<engine::GameObject>> markers_;
-    engine::Ref<engine::Camera> followCamera_;
     std::string enterPressedSprite_;
     bool isEnterBtnClick_ = false;
     State curState_ = State::None;

@@ -58,7 +58,7 @@ T* Emitter(engine::GameObject& root, std::string_view path) {
 
 void UIFollow::Refresh() {
     engine::GameObject* followed = target.Get();
-    const engine::Camera* through = camera ? camera.Get() : engine::Camera::Main();
+    const engine::Camera* through = engine::Camera::Main();
     auto* rt = GetComponent<engine::RectTransform>();
     if (followed == nullptr || through == nullptr || rt == nullptr) return;
     const engine::Vector3 screen = through->WorldToScreenPoint(followed->GetTransform().Position());

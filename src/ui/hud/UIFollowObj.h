@@ -23,7 +23,6 @@
 namespace engine {
 class Animator;
 class AnimatorController;
-class Camera;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -52,16 +51,13 @@ class UIFlyNum;
 class UIFlyText;
 
 // Keeps a UI object over a scene object: every late update its anchored position (anchors at the
-// parent's lower left) is the followed object's screen point through its camera (the main camera
-// unless one is given), on the object's canvas, plus the template's offset. Without a target or a
-// camera it stays put.
+// parent's lower left) is the followed object's screen point through the main camera, whichever
+// camera is main at that frame, on the object's canvas, plus the template's offset. Without a
+// target or a main camera it stays put.
 class UIFollow : public engine::Behaviour {
 public:
     static void DescribeFields(engine::FieldList<UIFollow>& f) { f.Add("offset", &UIFollow::offset); }
     engine::Ref<engine::GameObject> target;
-    // The camera that draws the target, when it is not the main one (the adventure map draws with
-    // its own camera over the battle's).
-    engine::Ref<engine::Camera> camera;
     engine::Vector2 offset{};
     void Refresh();
 

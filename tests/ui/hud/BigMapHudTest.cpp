@@ -355,35 +355,54 @@ TEST_F(BigMapHud, EveryAnnouncedLevelGetsAMarkerWithItsTypeIconAndRewardBadge) {
     EXPECT_EQ(&driver->Get(kPanelPath).Child(0), map.LevelMarkers().back().Get());
 }
 
-// The map drawn by a camera of its own: the markers announced before and after it is given and the
-// path buttons place themselves through it, not through the main camera.
+// The map drawn by a camera of its own, which is the main camera while the map shows: the markers
+// announced before and after it takes the tag and the path buttons place themselves through it,
+// handed no camera, and through the battle's camera again once that one is main again.
 TEST_F(BigMapHud, GivenTheMapsOwnCameraTheMarkersAndPathButtonsFollowThroughIt) {
     UIBigMap& map = Open();
-    engine::GameObject& mainObject = world.World().CreateObject("Main Camera");
-    mainObject.SetTag("MainCamera");
-    mainObject.GetTransform().SetPosition({0, 0, -10});
-    mainObject.AddComponent<engine::Camera>();
+    engine::GameObject& battleObject = world.World().CreateObject("Main Camera");
+    battleObject.SetTag("MainCamera");
+    battleObject.GetTransform().SetPosition({0, 0, -10});
+    auto& battleCamera = battleObject.AddComponent<engine::Camera>();
     engine::GameObject& mapObject = world.World().CreateObject("MapCamera");
     mapObject.GetTransform().SetPosition({40, 2, -10});
     auto& mapCamera = mapObject.AddComponent<engine::Camera>();
-    ASSERT_EQ(engine::Camera::Main(), mainObject.GetComponent<engine::Camera>());
+    ASSERT_EQ(engine::Camera::Main(), &battleCamera);
     engine::GameObject& levelNode = world.World().CreateObject("40_2");
     levelNode.GetTransform().SetPosition({41, 3, 0});
+    for (int i = 0; i < 2; ++i) world.World().CreateObject("cell_" + std::to_string(i)).GetTransform().SetPosition({38.0f + 4.0f * i, 1, 0});
     core::EventDispatcher::Instance().Dispatcher(BigMapEv::OnShowLevelType, battle::bigmap::CellText(kRewardLevel), kRewardLevel);
-    map.SetFollowCamera(&mapCamera);
+    const auto makeMain = [](engine::GameObject& main, engine::GameObject& other) {
+        other.SetTag("Untagged");
+        main.SetTag("MainCamera");
+    };
+    makeMain(mapObject, battleObject);
+    ASSERT_EQ(engine::Camera::Main(), &mapCamera);
     core::EventDispatcher::Instance().Dispatcher(BigMapEv::OnShowLevelType, battle::bigmap::CellText(kRewardLevel), kRewardLevel);
-    world.Frame(0.05);
+    RaiseJunction({-1, 1});
     ASSERT_EQ(map.LevelMarkers().size(), 2u);
-    const engine::Vector3 screen = mapCamera.WorldToScreenPoint(levelNode.GetTransform().Position());
-    for (const auto& marker : map.LevelMarkers()) {
-        const auto* follow = marker->GetComponent<UIFollow>();
-        EXPECT_EQ(follow->camera.Get(), &mapCamera);
-        const engine::Vector2 at = engine::Canvas::Of(*marker)->ScreenToCanvas({screen.x, screen.y});
-        const engine::Vector2 placed = marker->GetComponent<engine::RectTransform>()->anchoredPosition;
-        EXPECT_EQ(placed.x, at.x + follow->offset.x);
-        EXPECT_EQ(placed.y, at.y + follow->offset.y);
-    }
-    for (std::size_t i = 0; i < map.PathButtonCount(); ++i) EXPECT_EQ(map.PathFollow(i)->camera.Get(), &mapCamera) << i;
+    // Where each follow widget stands after a frame, and where the camera shows its target.
+    const auto placedThrough = [&](const engine::Camera& camera) {
+        world.Frame(0.05);
+        std::vector<engine::GameObject*> widgets;
+        for (const auto& marker : map.LevelMarkers()) widgets.push_back(marker.Get());
+        for (std::size_t i = 0; i < 2; ++i) widgets.push_back(&map.PathFollow(i)->GetGameObject());
+        for (engine::GameObject* widget : widgets) {
+            const auto* follow = widget->GetComponent<UIFollow>();
+            if (!follow || !follow->target) return testing::AssertionFailure() << widget->Name() << " follows nothing";
+            const engine::Vector3 screen = camera.WorldToScreenPoint(follow->target->GetTransform().Position());
+            const engine::Vector2 at = engine::Canvas::Of(*widget)->ScreenToCanvas({screen.x, screen.y});
+            const engine::Vector2 placed = widget->GetComponent<engine::RectTransform>()->anchoredPosition;
+            if (placed.x != at.x + follow->offset.x || placed.y != at.y + follow->offset.y) {
+                return testing::AssertionFailure() << widget->Name() << " at " << placed.x << "," << placed.y << ", shown at " << at.x << "," << at.y;
+            }
+        }
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(placedThrough(mapCamera));
+    EXPECT_FALSE(placedThrough(battleCamera)) << "the two cameras show the map apart";
+    makeMain(battleObject, mapObject);
+    EXPECT_TRUE(placedThrough(battleCamera)) << "the main camera again";
 }
 
 TEST_F(BigMapHud, TheCountdownShowsTheWholeSecondsLeftOfSixtyWhileSomethingWaits) {

@@ -19,8 +19,10 @@
 #include "config/tables/SceneConfig.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "sim/input/InputData.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TandemManager.h"
@@ -338,6 +340,46 @@ TEST_F(BigMapRoutePeers, TheRouteScrollsInItsViewAndEveryChoiceShowsItsColumnsIn
         engine::Canvas::ForceUpdateCanvases();
         EXPECT_EQ(content.anchoredPosition.x, 0.0f);
         EXPECT_TRUE(inside(0)) << "and the first";
+    }
+}
+
+// A press on a level button that moves less than the drag threshold stays the button's and
+// chooses it; one that moves further is handed to the route's view, which scrolls by the whole
+// move, and the button chooses nothing.
+TEST_F(BigMapRoutePeers, ADragThatStartsOnALevelButtonScrollsTheRouteAndAPressStillChooses) {
+    const struct {
+        float move;  // screen pixels to the left
+        bool chooses;
+    } table[] = {
+        {0.0f, true},
+        {engine::EventSystem::kDragThreshold - 1.0f, true},
+        {engine::EventSystem::kDragThreshold, false},
+        {240.0f, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.move);
+        OpenRoutes();
+        Act(a);
+        engine::Canvas::ForceUpdateCanvases();
+        UIDriver d(a.route->GetGameObject());
+        auto& content = *d.Get("Route/Columns").GetComponent<engine::RectTransform>();
+        ASSERT_EQ(content.anchoredPosition.x, 0.0f);
+        const float scale = engine::Canvas::Of(d.Get("Route"))->scaleFactor;
+        const std::string button = "Route/Columns/Column1/Btn2/ToolBtn";
+        d.Drag(button, {-row.move, 0.0f}, 4);
+        EXPECT_EQ(content.anchoredPosition.x, row.chooses ? 0.0f : -row.move / scale) << "the route moves with a drag only";
+        EXPECT_FALSE(d.Get(button).GetComponent<engine::Button>()->IsPressed());
+        RunUntilPreview(2);
+        if (row.chooses) {
+            ASSERT_TRUE(a.route->mapmsg()) << "the press chose the button";
+            EXPECT_EQ(a.route->mapmsg()->SBtnIndex, 2);
+            EXPECT_EQ(a.log.sceneConfigs.size(), 1u);
+        } else {
+            EXPECT_FALSE(a.route->mapmsg()) << "the drag chose nothing";
+            EXPECT_TRUE(a.log.sceneConfigs.empty());
+        }
+        a.log = RouteRoomLog{TestRoute(), {}, {}, {}, 0};
+        b.log = RouteRoomLog{TestRoute(), {}, {}, {}, 0};
     }
 }
 
