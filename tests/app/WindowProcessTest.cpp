@@ -560,14 +560,15 @@ TEST(WindowProcess, APersonDragsALongMailListToItsLastMailAndOpensIt) {
 }
 
 // A new guest whose last two mails are longer than the detail's views (the devserver's
-// --extra-mails) drags a long text body and a body with ten rewards to their ends and the reward
-// row to its last cell (tests/app/data/window-mail-body-input.txt); the pictures are written.
+// --extra-mails) drags a long text body and a body with ten rewards to their ends, turns the wheel
+// over the reward row and drags it to its last cell (tests/app/data/window-mail-body-input.txt);
+// the pictures are written.
 TEST(WindowProcess, APersonScrollsALongMailBodyAndItsRewardRow) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const fs::path out = FreshOut("window_mail_body");
     ASSERT_TRUE(Ran(PersonCommand(out, "--extra-mails 12", 480, "window-mail-body-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
-    ExpectShots(out, {"body-top", "body-end", "gifts-top", "gifts-body-end", "gifts-row-end", "body-again"});
+    ExpectShots(out, {"body-top", "body-end", "gifts-top", "gifts-body-end", "gifts-row-wheeled", "gifts-row-end", "body-again"});
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
     Clean(out);
 }

@@ -61,6 +61,17 @@ void Push(const InputScript::Event& e, unsigned windowId) {
         out.key.state = e.action == "keydown" ? SDL_PRESSED : SDL_RELEASED;
         out.key.keysym.sym = SDL_GetKeyFromName(e.key.c_str());
         out.key.keysym.scancode = SDL_GetScancodeFromKey(out.key.keysym.sym);
+    } else if (e.action == "wheel") {
+        // The pointer's place goes with the turn, as SDL gives it with a real wheel's.
+        out.type = SDL_MOUSEWHEEL;
+        out.wheel.windowID = windowId;
+        out.wheel.x = e.turnX;
+        out.wheel.y = e.turnY;
+        out.wheel.preciseX = static_cast<float>(e.turnX);
+        out.wheel.preciseY = static_cast<float>(e.turnY);
+        out.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        out.wheel.mouseX = e.x;
+        out.wheel.mouseY = e.y;
     } else if (e.action == "mousemove") {
         out.type = SDL_MOUSEMOTION;
         out.motion.windowID = windowId;
@@ -124,6 +135,10 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             ok = ok && !(in >> more) && e.key.find_first_of("/\\.") == std::string::npos;
         } else if (ok && (e.action == "mousedown" || e.action == "mouseup" || e.action == "mousemove")) {
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 0 && e.y >= 0;
+        } else if (ok && e.action == "wheel") {
+            std::string more;
+            ok = static_cast<bool>(in >> e.x >> e.y >> e.turnX >> e.turnY) && e.x >= 0 && e.y >= 0 &&
+                 (e.turnX != 0 || e.turnY != 0) && !(in >> more);
         } else if (ok && e.IsWait()) {
             std::string rest = RestOfLine(in);
             ok = TakeWithin(rest, e.within);
@@ -160,7 +175,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME wheel X Y DX DY, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));

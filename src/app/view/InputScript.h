@@ -12,6 +12,8 @@
 //   50 mousedown 480 270  the left mouse button at a window pixel, down or up
 //   52 mouseup 480 270
 //   60 mousemove 700 100  the pointer to a window pixel
+//   65 wheel 600 360 0 -2 the mouse wheel turned with the pointer at a window pixel, by steps
+//                         sideways (right positive) and up (here two steps down)
 //   70 text room-7        typed text (the rest of the line), as the keyboard's text events
 //   90 shot mail Mail     a picture of the window named "mail" (with --screens), and a step that
 //                         fails unless a shown popup or panel is named Mail (the object's name;
@@ -75,6 +77,8 @@ public:
         std::string key;  // the key's name, the typed text; arrives: the level; reads: the text
         int x = 0;
         int y = 0;
+        int turnX = 0;  // wheel: steps right and up
+        int turnY = 0;
         std::string panel;  // shot, wait: what must be shown; gone: what must not
         std::string npc;    // wait: the NPC the talk box must ask (empty: any); hears: the speaker
         int line = 0;       // in the script's text

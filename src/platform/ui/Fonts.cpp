@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <stdexcept>
 
@@ -168,6 +169,10 @@ TTF_Font* FontLibrary::Face(const std::string& name, int pixelSize) {
     if (!f) throw std::runtime_error("font " + key + " (" + paths_[key] + "): " + TTF_GetError());
     faces_[{key, pixelSize}] = f;
     return f;
+}
+
+int LinePixelOffset(int lineHeight, int index, float scale) {
+    return static_cast<int>(std::lround(static_cast<double>(lineHeight) * index * static_cast<double>(scale)));
 }
 
 int FontLibrary::LineHeight(const std::string& font, int size) { return TTF_FontLineSkip(Face(font, size)); }

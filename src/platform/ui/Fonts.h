@@ -40,6 +40,12 @@ struct TextExtent {
     int lines = 0;
 };
 
+// Where a laid-out text's line `index` starts below the text's top, in pixels at `scale` pixels per
+// canvas unit: `index` of the layout's line heights, scaled and rounded as a whole. Drawing keeps
+// to it (not to the line skip of the face opened at the scaled size, which rounds on its own), so
+// the lines drawn reach exactly as far as the measured height scaled.
+int LinePixelOffset(int lineHeight, int index, float scale);
+
 class FontLibrary {
 public:
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";

@@ -55,6 +55,23 @@ void GridLayoutGroup::PlaceChildren(RectTransform& self) {
     }
 }
 
+Vector2 GridLayoutGroup::PreferredSize(RectTransform& self) const {
+    ScratchList<RectTransform*> laidOut;
+    LaidOutChildren(self, laidOut.list);
+    const int n = static_cast<int>(laidOut.list.size());
+    const float width = self.LocalRect().width;
+    if (n == 0) return {padding.left + padding.right, padding.top + padding.bottom};
+    const int cols = Columns(width - padding.left - padding.right, n);
+    const int used = std::min(cols, n);
+    const int rows = (n + cols - 1) / cols;
+    const float down = padding.top + static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y + padding.bottom;
+    // Rows filled from the right end at the group's right padding, so they reach no further.
+    const float across = startCorner == Corner::UpperRight
+                             ? width
+                             : padding.left + static_cast<float>(used) * cellSize.x + static_cast<float>(used - 1) * spacing.x + padding.right;
+    return {across, down};
+}
+
 void HorizontalOrVerticalLayoutGroup::PlaceChildren(RectTransform& self) {
     const Rect r = self.LocalRect();
     ScratchList<RectTransform*> laidOut;

@@ -52,6 +52,9 @@ public:
     // Columns for n children in a group of that inner width.
     int Columns(float innerWidth, int n) const;
     void PlaceChildren(RectTransform& self) override;
+    // How far right and down the laid-out cells reach from the group's top left, with the
+    // padding past them (what a scroll view's content needs to show them all).
+    Vector2 PreferredSize(RectTransform& self) const;
 };
 
 // One row (horizontal) or column (vertical) of children at their own sizes; with

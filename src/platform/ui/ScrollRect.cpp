@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -17,13 +18,18 @@ Vector2 ScrollRect::ScrollRange() const {
     const Rect cr = content->LocalRect();
     float width = cr.width;
     float height = cr.height;
-    // A column or row group lays its children out past its own rectangle when they are longer
-    // than it: the content reaches as far as they do.
+    // A column, row or grid group lays its children out past its own rectangle when they take
+    // more than it: the content reaches as far as they do.
     if (const auto* column = content->GetComponent<VerticalLayoutGroup>(); column && column->IsActiveAndEnabled()) {
         height = std::max(height, column->PreferredLength(*content));
     }
     if (const auto* row = content->GetComponent<HorizontalLayoutGroup>(); row && row->IsActiveAndEnabled()) {
         width = std::max(width, row->PreferredLength(*content));
+    }
+    if (const auto* grid = content->GetComponent<GridLayoutGroup>(); grid && grid->IsActiveAndEnabled()) {
+        const Vector2 cells = grid->PreferredSize(*content);
+        width = std::max(width, cells.x);
+        height = std::max(height, cells.y);
     }
     return {std::max(0.0f, width - vr.width), std::max(0.0f, height - vr.height)};
 }
@@ -67,6 +73,10 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
 }
 
 void ScrollRect::OnScroll(Vector2, Vector2 scrollDelta) {
+    // A view that moves along one axis only takes the larger turn of the wheel along it: a plain
+    // wheel moves a row (turning down goes on to the right), a sideways turn moves a column.
+    if (horizontal && !vertical && std::abs(scrollDelta.y) > std::abs(scrollDelta.x)) scrollDelta = {-scrollDelta.y, 0.0f};
+    if (vertical && !horizontal && std::abs(scrollDelta.x) > std::abs(scrollDelta.y)) scrollDelta = {0.0f, -scrollDelta.x};
     // Wheel up (positive y) scrolls towards the top.
     ScrollBy({scrollDelta.x * scrollSensitivity, -scrollDelta.y * scrollSensitivity});
 }

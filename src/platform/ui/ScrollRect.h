@@ -26,8 +26,8 @@ public:
     Signal<Vector2> onValueChanged;
 
     // How far the content can move (content size - viewport size, at least 0). A content with a
-    // row or column group is as long as its laid-out children when they take more than its own
-    // rectangle.
+    // row, column or grid group reaches as far as its laid-out children when they take more than
+    // its own rectangle.
     Vector2 ScrollRange() const;
     Vector2 NormalizedPosition() const;
     void SetNormalizedPosition(Vector2 n);
@@ -37,6 +37,7 @@ public:
     bool OnPointerDown(const PointerEvent&) override { return IsActiveAndEnabled(); }
     bool TakesDrag() const override { return true; }
     void OnDrag(const PointerEvent& e) override;
+    // A view scrolling along one axis only takes the wheel's larger turn along that axis.
     void OnScroll(Vector2 screenPosition, Vector2 scrollDelta) override;
 
 private:

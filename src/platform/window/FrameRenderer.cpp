@@ -105,7 +105,7 @@ struct TextImage {
     int pixelSize = 0;
     int layoutWidth = 0;
     int fontSize = 0;
-    int lineHeight = 0;
+    int lineHeight = 0;  // the layout's, in canvas units
     std::vector<TextLine> lines;
     std::uint64_t drawnAt = 0;
 };
@@ -133,7 +133,7 @@ void MakeTextImage(const Text& text, int pixelSize, int layoutWidth, TextImage& 
     image.pixelSize = pixelSize;
     image.layoutWidth = layoutWidth;
     image.fontSize = text.fontSize;
-    image.lineHeight = TTF_FontLineSkip(face);
+    image.lineHeight = layout.lineHeight;
     image.lines.clear();
     const RichText rich = ParseRichText(text.text);
     std::size_t searchFrom = 0;
@@ -182,6 +182,20 @@ void MakeTextImage(const Text& text, int pixelSize, int layoutWidth, TextImage& 
     }
 }
 
+}  // namespace
+
+TextLinePlacement PlaceTextLines(int lines, int lineHeight, TextAnchor alignment, PixelRect box, float scale) {
+    const int total = LinePixelOffset(lineHeight, lines, scale);
+    const int row = static_cast<int>(alignment) / 3;  // 0 upper, 1 middle, 2 lower
+    float y = box.y;
+    if (row == 1) y = box.y + (box.height - static_cast<float>(total)) / 2.0f;
+    if (row == 2) y = box.y + box.height - static_cast<float>(total);
+    const int top = static_cast<int>(std::lround(y));
+    return {top, top + total, lineHeight, scale};
+}
+
+namespace {
+
 // `only`: every run in that colour (the outline pass), the text's own colours otherwise.
 void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count,
               std::optional<Color> only = std::nullopt) {
@@ -195,14 +209,11 @@ void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Colo
         MakeTextImage(text, pixelSize, layoutWidth, image);
     }
     image.drawnAt = tTextImages.frame;
-    const int lineHeight = image.lineHeight;
-    const int total = lineHeight * static_cast<int>(image.lines.size());
     const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
-    const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
-    float y = box.y;
-    if (row == 1) y = box.y + (box.height - static_cast<float>(total)) / 2.0f;
-    if (row == 2) y = box.y + box.height - static_cast<float>(total);
-    for (const TextLine& line : image.lines) {
+    const TextLinePlacement placed =
+        PlaceTextLines(static_cast<int>(image.lines.size()), image.lineHeight, text.alignment, box, scale);
+    for (std::size_t i = 0; i < image.lines.size(); ++i) {
+        const TextLine& line = image.lines[i];
         float x = box.x;
         if (column == 1) x = box.x + (box.width - static_cast<float>(line.width)) / 2.0f;
         if (column == 2) x = box.x + box.width - static_cast<float>(line.width);
@@ -214,9 +225,8 @@ void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Colo
                 runColor = Color{run.richColor->r, run.richColor->g, run.richColor->b, run.richColor->a * color.a};
             }
             raster.DrawCoverage(run.coverage.data(), run.width, run.height, run.width,
-                                static_cast<int>(std::lround(x)) + run.offset, static_cast<int>(std::lround(y)), runColor);
+                                static_cast<int>(std::lround(x)) + run.offset, placed.LineTop(static_cast<int>(i)), runColor);
         }
-        y += static_cast<float>(lineHeight);
     }
     ++count;
 }

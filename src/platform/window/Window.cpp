@@ -88,12 +88,11 @@ void Window::PollEvents() {
                 Input::SetMousePosition(screen(e.motion.x, e.motion.y));
                 ui.PointerMove(screen(e.motion.x, e.motion.y));
                 break;
-            case SDL_MOUSEWHEEL: {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                ui.Scroll(screen(x, y), {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
+            case SDL_MOUSEWHEEL:
+                // Where the pointer was at the turn, as the event has it (a scripted turn has
+                // no pointer of SDL's own).
+                ui.Scroll(screen(e.wheel.mouseX, e.wheel.mouseY), {static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)});
                 break;
-            }
             default: break;
         }
     }

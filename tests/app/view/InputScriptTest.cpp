@@ -28,6 +28,11 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
     const std::vector<Case> cases = {
         {"10 keydown Left Ctrl\n12 keyup d  # a comment\n", true, ""},
         {"1 mousedown 4 5\n2 mouseup 4 5\n3 mousemove 0 0\n", true, ""},
+        {"3 wheel 40 50 0 -2\n4 wheel 40 50 1 0\n", true, ""},
+        {"3 wheel 40 50 0\n", false, "line 1"},
+        {"3 wheel 40 50 0 0\n", false, "line 1"},
+        {"3 wheel -1 50 0 1\n", false, "line 1"},
+        {"3 wheel 40 50 0 1 2\n", false, "line 1"},
         {"at login\n30 text room code 7\nat lobby\n", true, ""},
         {"\n  \n# only comments\n", true, ""},
         {"5 keydown NoSuchKey\n", false, "line 1"},
@@ -116,7 +121,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     }
     void TearDown() override { SDL_Quit(); }
-    // What the frame pushed: "down X Y", "up X Y", "key NAME", "text TEXT".
+    // What the frame pushed: "down X Y", "up X Y", "key NAME", "text TEXT", "wheel X Y DX DY".
     static std::vector<std::string> Frame(InputScript& script, bool battle, const InputScript::Shown& shown = {}, double now = 0) {
         script.PushDue(battle, 7, shown, now);
         std::vector<std::string> seen;
@@ -129,6 +134,9 @@ protected:
                 seen.push_back(std::string("key ") + SDL_GetKeyName(e.key.keysym.sym));
             } else if (e.type == SDL_TEXTINPUT) {
                 seen.push_back(std::string("text ") + e.text.text);
+            } else if (e.type == SDL_MOUSEWHEEL) {
+                seen.push_back("wheel " + std::to_string(e.wheel.mouseX) + " " + std::to_string(e.wheel.mouseY) + " " +
+                               std::to_string(e.wheel.x) + " " + std::to_string(e.wheel.y));
             }
         }
         return seen;
@@ -141,6 +149,7 @@ TEST_F(InputScriptQueue, EachPartWaitsForItsScreenAndCountsItsFramesFromThere) {
     ASSERT_TRUE(InputScript::Parse("at login\n"
                                    "1 mousedown 10 20\n"
                                    "1 mouseup 10 20\n"
+                                   "1 wheel 30 40 0 -3\n"
                                    "at lobby\n"
                                    "0 text a code longer than one text event holds, 42\n"
                                    "2 keydown Return\n"
@@ -154,7 +163,7 @@ TEST_F(InputScriptQueue, EachPartWaitsForItsScreenAndCountsItsFramesFromThere) {
     script.OnScreen("login");
     script.OnScreen("lobby");
     EXPECT_EQ(Frame(script, false), V{});  // its frame 0
-    EXPECT_EQ(Frame(script, false), (V{"down 10 20", "up 10 20"}));
+    EXPECT_EQ(Frame(script, false), (V{"down 10 20", "up 10 20", "wheel 30 40 0 -3"}));
     // The lobby shown before its part began counts for nothing: the part waits for its showing.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(script, false), V{});
     script.OnScreen("mode-choice");

@@ -258,6 +258,100 @@ TEST_F(Widgets, AColumnOfButtonCellsScrollsByDragAndWheelOverItsCells) {
     EXPECT_EQ(content.anchoredPosition.y, 0.0f);
 }
 
+// A view that scrolls along one axis only takes the wheel's larger turn along it: a plain wheel
+// moves a row (down goes right), a sideways turn moves a column (right goes down); a view on both
+// axes takes each turn on its own axis.
+TEST_F(Widgets, AOneAxisScrollViewTakesTheWheelsLargerTurnAlongItsAxis) {
+    RectTransform& view = Box("view", {200, 100});
+    RectTransform& content = Add("content", &view.GetGameObject());
+    content.SetAnchorsAndPivot({0, 1}, {0, 1});
+    content.sizeDelta = {600, 400};
+    auto& scroll = view.GetGameObject().AddComponent<ScrollRect>();
+    scroll.content = &content;
+    const struct {
+        bool horizontal, vertical;
+        Vector2 wheel;
+        Vector2 after;  // from (-100, 100); the range is 400 across and 300 down
+    } cases[] = {
+        {true, false, {0, -1}, {-120, 100}},
+        {true, false, {0, 1}, {-80, 100}},
+        {true, false, {0, -100}, {-400, 100}},
+        {true, false, {2, -1}, {-140, 100}},
+        {true, false, {-1, 0}, {-80, 100}},
+        {false, true, {1, 0}, {-100, 120}},
+        {false, true, {-1, 0}, {-100, 80}},
+        {false, true, {0, -1}, {-100, 120}},
+        {false, true, {-1, 3}, {-100, 40}},
+        {true, true, {0, -1}, {-100, 120}},
+        {true, true, {1, 0}, {-120, 100}},
+    };
+    Layout();
+    for (const auto& c : cases) {
+        scroll.horizontal = c.horizontal;
+        scroll.vertical = c.vertical;
+        content.anchoredPosition = {-100, 100};
+        EventSystem::Current().Scroll({400, 300}, c.wheel);
+        EXPECT_EQ(content.anchoredPosition, c.after) << c.horizontal << c.vertical << " wheel " << c.wheel.x << "," << c.wheel.y;
+    }
+}
+
+// A content laid out by a grid reaches as far as its cells do, right and down, with the padding
+// past them; an inactive child takes no cell, and a disabled grid is not measured.
+TEST_F(Widgets, AGridContentScrollsAsFarAsItsLaidOutCellsReach) {
+    RectTransform& view = Box("view", {200, 100});
+    RectTransform& content = Add("content", &view.GetGameObject());
+    content.anchorMin = {0, 1};
+    content.anchorMax = {1, 1};
+    content.pivot = {0, 1};
+    content.sizeDelta = {0, 100};
+    auto& grid = content.GetGameObject().AddComponent<GridLayoutGroup>();
+    grid.cellSize = {60, 40};
+    grid.spacing = {10, 5};
+    grid.padding = {5, 5, 10, 8};
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 7; ++i) cells.push_back(&Box("cell" + std::to_string(i), {10, 10}, {}, &content.GetGameObject()));
+    cells[3]->GetGameObject().SetActive(false);
+    auto& scroll = view.GetGameObject().AddComponent<ScrollRect>();
+    scroll.content = &content;
+    scroll.horizontal = true;
+    const struct {
+        GridLayoutGroup::Constraint constraint;
+        int count;
+        GridLayoutGroup::Corner corner;
+        Vector2 size;
+        Vector2 range;
+    } cases[] = {
+        // 190 inside: two columns of 70; six cells in three rows: 10 + 3 x 40 + 2 x 5 + 8 down.
+        {GridLayoutGroup::Constraint::Flexible, 0, GridLayoutGroup::Corner::UpperLeft, {140, 148}, {0, 48}},
+        // One row of six: 5 + 6 x 60 + 5 x 10 + 5 across, 10 + 40 + 8 down.
+        {GridLayoutGroup::Constraint::FixedRowCount, 1, GridLayoutGroup::Corner::UpperLeft, {420, 58}, {220, 0}},
+        {GridLayoutGroup::Constraint::FixedColumnCount, 4, GridLayoutGroup::Corner::UpperLeft, {280, 103}, {80, 3}},
+        // Rows filled from the right end at the right padding reach no further than the content.
+        {GridLayoutGroup::Constraint::FixedRowCount, 1, GridLayoutGroup::Corner::UpperRight, {200, 58}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        grid.constraint = c.constraint;
+        grid.constraintCount = c.count;
+        grid.startCorner = c.corner;
+        Layout();
+        EXPECT_EQ(grid.PreferredSize(content), c.size) << static_cast<int>(c.constraint) << " " << c.count;
+        EXPECT_EQ(scroll.ScrollRange(), c.range) << static_cast<int>(c.constraint) << " " << c.count;
+    }
+    // The wheel takes the single row to its last cell, which then ends at the view's right edge
+    // less the padding.
+    grid.constraint = GridLayoutGroup::Constraint::FixedRowCount;
+    grid.constraintCount = 1;
+    grid.startCorner = GridLayoutGroup::Corner::UpperLeft;
+    scroll.vertical = false;
+    Layout();
+    EventSystem::Current().Scroll({400, 300}, {0, -100});
+    EXPECT_EQ(content.anchoredPosition.x, -220.0f);
+    Layout();
+    EXPECT_EQ(cells[6]->CanvasRect().x + 60, view.CanvasRect().x + 200 - 5);
+    grid.SetEnabled(false);
+    EXPECT_EQ(scroll.ScrollRange(), (Vector2{0, 0}));
+}
+
 TEST_F(Widgets, JoystickGivesTheOffsetOverTheRadiusWithDeadZoneAndAxis) {
     RectTransform& rt = Box("stick", {200, 200}, {-200, -100});  // centre (200, 200)
     auto& stick = rt.GetGameObject().AddComponent<Joystick>();
