@@ -82,7 +82,8 @@
 #                    their rewards, the rebate's and a store offer;
 #                    with a sixth a pet levelled, a skin bought and worn, a deck page; with a
 #                    seventh a daily task's reward claimed and the demo's code redeemed, the
-#                    code's mail taken, and the diamonds and New Year money they brought)
+#                    code's mail taken, the diamonds and New Year money they brought, and the
+#                    demo's accepting account added as a friend, both ways)
 #                    A whole person's run (no --ticks) is given 20000 ticks.
 #   --person-restart F with --person-script (may be given again): once the person closed the
 #                    window at its script's end, the person starts the client again on the same
@@ -634,11 +635,13 @@ if [[ -n $person ]]; then
     )
     # The seventh restart claims the day's finished daily tasks and redeems the demo's code, whose
     # mail it takes: the balances rise by the tasks' rewards (their config rows) and the code's.
+    # It also adds the demo's accepting account as a friend, which the server holds both ways.
     if ((${#person_restarts[@]} >= 7)); then
       person_checks+=(
         "daily task rewards claimed|SELECT COUNT(*) FROM claims WHERE uid = '$u' AND kind = 0"
         "the demo's code redeemed|SELECT COUNT(*) FROM redeem_claims WHERE uid = '$u' AND code = 'WELCOME2026'"
         "the code's mail taken|SELECT COUNT(*) FROM mails m JOIN mail_items i ON i.mail_id = m.mail_id WHERE m.uid = '$u' AND m.status = 2 AND m.sender = '系统' AND i.type = 0 AND i.num = 200"
+        "a friend added at the window|SELECT COUNT(*) = 2 FROM friends WHERE (uid = '$u' AND friend_uid = 'demo_lanlan') OR (uid = 'demo_lanlan' AND friend_uid = '$u')"
       )
       want_diamond=200 want_money=0
       while read -r task; do

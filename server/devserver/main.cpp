@@ -44,7 +44,7 @@
 // N = 2, mail N - 1 has a long text body and mail N a long body with ten rewards (the detail's
 // body and reward row scroll).
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
-// codes and friend accounts (gameserver/DemoContent.cpp).
+// codes, friend accounts and the account that accepts friend requests (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
 // without it the upload endpoint refuses every upload ("uploads off").
 

@@ -33,6 +33,7 @@
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/social/Friends.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/store/RegisterStore.h"
 #include "ui/run/CardRewardNotification.h"
@@ -66,6 +67,16 @@ void ClientSession::InstallRunServices() {
     trophies.leaveRoom = [this] { run_->trophiesClosed = true; };
     trophies.clearRecordFlag = [this] { run_->trophiesClosed = true; };
     runHooks_.Install(ui::TrophyNotification::services, std::move(trophies));
+    // The friend list reads and invites through the session's own room client: the static
+    // front's client is another one, never connected, whose friend list stays empty.
+    ui::FriendListSubPanel::Services friendList;
+    friendList.friends = [this] {
+        const std::vector<room::FriendInfo>* live = peer_.Friends();
+        return live ? *live : std::vector<room::FriendInfo>{};
+    };
+    friendList.roomName = [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); };
+    friendList.invite = [this](const std::string& userId, int totalGameType) { peer_.InviteUser(userId, totalGameType); };
+    runHooks_.Install(ui::FriendListSubPanel::services, std::move(friendList));
     // The room's play clock reaches the running level's lockstep through the room data, after
     // the other keys of the same change; the lockstep's own room state leaves the key to it.
     runHooks_.Install(roomState_.hearsPlayTime, false);

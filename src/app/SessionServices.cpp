@@ -122,6 +122,13 @@ void ClientSession::InstallStartupServices() {
     };
     // The store's own toasts (a refused promotion, a friend request) and their texts.
     storeServices_.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    // Its warnings (a friend request's reply and answer) and questions (another player's request,
+    // an invitation); left unset, those replies showed nothing at all.
+    storeServices_.showWarning = [](const std::string& title, const std::string& text) { ui::Popups::ShowWarningNotification(title, text, true); };
+    storeServices_.showConfirm = [](const std::string& title, const std::string& text, const std::string& confirmLabel,
+                                    std::function<void()> onConfirm, std::function<void()> onCancel) {
+        ui::Popups::ShowBaseConfirmNotification(title, text, std::move(onConfirm), std::move(onCancel), confirmLabel);
+    };
     // A rank rise in the lobby: the guide's level-up tour (at rank 1 the first adventure's prompt).
     storeServices_.showLevelUpGuide = [this](const net::S2C_LevelUpHunter& reply) {
         if (phase_ != ClientPhase::Lobby) return;

@@ -644,6 +644,26 @@ TEST(WindowProcess, APersonBuysTheShotgunsDrawingInTheForgingShopAndTheSmithOpen
     Clean(out);
 }
 
+// A new guest past the first rank adds a friend at the window (tests/app/data/window-friend-input.txt):
+// the lobby's friend list shows the two friends a new account starts with, its add-friend popup
+// takes the nick name of the demo's account that says yes at once, the reply is shown, and the
+// list shows the new friend (the script's last wait); the game server holds it both ways.
+TEST(WindowProcess, APersonAddsAFriendFromTheLobbysFriendListAndTheListShowsIt) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_friend");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready", 480, "window-friend-input.txt", ScreensOption(out)), out, {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    EXPECT_NE(person.find("lobby: the warning \"提示\" closed by its button"), std::string::npos) << "the request's reply shown" << person;
+    ExpectShots(out, {"friends", "add-friend", "friend-added"});
+    const std::string uid = AccountOf(out);
+    ASSERT_FALSE(uid.empty()) << Read(out / "client.out");
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    EXPECT_TRUE(store.AreFriends(uid, "demo_lanlan"));
+    EXPECT_TRUE(store.AreFriends("demo_lanlan", uid));
+    EXPECT_EQ(store.Friends(uid).size(), 3U) << "the two starting friends and the new one";
+    Clean(out);
+}
+
 // The channel's pay pages the client opened in the run.
 std::size_t PayPages(const std::string& played) {
     std::size_t pages = 0;

@@ -37,6 +37,7 @@ DemoContent DefaultDemoContent() {
       {"CLAWCOIN", "兑换码奖励", {{kClawCoin, "", 30}}},
   };
   d.friends = {{"demo_xiaoyu", "小雨"}, {"demo_ahu", "阿虎"}};
+  d.acceptingAccounts = {{"demo_lanlan", "兰兰"}};
   return d;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a demo server shows a new player so that its panels have something in them: what a new
 // account holds from the start, mails in its mailbox, the announcement of every login reply, loudspeaker lines pushed after
-// each login, redeem codes, and accounts a new account starts as a friend of. The devserver
+// each login, redeem codes, accounts a new account starts as a friend of and accounts that take
+// a friend request at once. The devserver
 // fills it (DefaultDemoContent) unless told not to; a server built for tests has none.
 
 #include <cstdint>
@@ -42,6 +43,9 @@ struct DemoContent {
   std::vector<DemoRedeemCode> redeemCodes;
   // Accounts without credentials (nobody logs in as them); each new account is their friend.
   std::vector<DemoAccount> friends;
+  // Accounts without credentials that no account starts as a friend of; each says yes to a
+  // friend request at once, as an online player would, so that a lone player can add a friend.
+  std::vector<DemoAccount> acceptingAccounts;
 };
 
 // The shipped demo's content, in the game's language; each text is a term of the client's content.

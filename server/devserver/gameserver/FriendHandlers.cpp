@@ -1,5 +1,6 @@
 // The social family: adding a player by nick name (15 -> 16, and 17 to the target when it is
-// online), answering a request (18 -> 19, and 20 to the proposer), removing a friend (230 ->
+// online, or 20 at once from a demo account that accepts), answering a request (18 -> 19, and 20
+// to the proposer), removing a friend (230 ->
 // 231), and chat lines relayed to the active players of the sender's room, the sender
 // included, under the sender's own actor number. A request speaks for its
 // sender only; names shown to the other side are the accounts' own, not the request's; an answer
@@ -32,6 +33,19 @@ void AddFriend(HandlerContext& c, net::C2S_FriendAdd& m) {
   if (target->uid == c.uid) return answer(rt::kSelf);
   if (store.AreFriends(c.uid, target->uid)) return answer(rt::kAlreadyFriends);
   devserver::ServerApi* api = c.server.serverApi();
+  const std::vector<DemoAccount>& accepting = c.server.settings().demo.acceptingAccounts;
+  if (std::any_of(accepting.begin(), accepting.end(), [&](const DemoAccount& a) { return a.uid == target->uid; })) {
+    // The demo account answers yes at once: the request's reply, then the answer, in that order.
+    store.AddFriendship(c.uid, target->uid, api ? api->NowMs() : 0);
+    answer(rt::kOk);
+    net::S2C_FriendConfirmTarget yes;
+    yes.rtCode = rt::kOk;
+    yes.result = true;
+    yes.proposerId = target->uid;
+    yes.proposerName = target->nickname;
+    c.Reply(yes);
+    return;
+  }
   if (!api || !api->IsOnline(target->uid)) return answer(rt::kNotOnline);
   store.AddFriendRequest(c.uid, target->uid, api->NowMs());
   const std::optional<Account> proposer = store.Find(c.uid);

@@ -425,15 +425,17 @@ void GameServer::SeedDemoContent() {
       room::Log(room::LogLevel::Warning, "game server: the demo redeem code '" + code.code + "' is refused");
     }
   }
-  for (const DemoAccount& friendAccount : demo.friends) {
-    if (store_.Find(friendAccount.uid)) continue;
-    Account a;
-    a.uid = friendAccount.uid;
-    a.nickname = friendAccount.nickname;
-    a.createdAt = UnixSeconds();
-    a.vitality = 100;
-    if (!PlausibleUid(a.uid) || !store_.Create(a, settings_.startHeroes)) {
-      room::Log(room::LogLevel::Warning, "game server: the demo account '" + friendAccount.uid + "' cannot be made");
+  for (const auto* accounts : {&demo.friends, &demo.acceptingAccounts}) {
+    for (const DemoAccount& demoAccount : *accounts) {
+      if (store_.Find(demoAccount.uid)) continue;
+      Account a;
+      a.uid = demoAccount.uid;
+      a.nickname = demoAccount.nickname;
+      a.createdAt = UnixSeconds();
+      a.vitality = 100;
+      if (!PlausibleUid(a.uid) || !store_.Create(a, settings_.startHeroes)) {
+        room::Log(room::LogLevel::Warning, "game server: the demo account '" + demoAccount.uid + "' cannot be made");
+      }
     }
   }
 }

@@ -261,7 +261,7 @@ class GameServer : public devserver::GameServerHook {
   void Push(const std::string& uid, net::BaseProtocol& message);
 
  private:
-  // The demo's redeem codes and friend accounts, made at start when missing; a new account's
+  // The demo's redeem codes and accounts, made at start when missing; a new account's
   // welcome mails and friends.
   void SeedDemoContent();
   void GreetNewAccount(const std::string& uid);

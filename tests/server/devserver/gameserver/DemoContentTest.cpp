@@ -98,11 +98,68 @@ TEST_F(DemoContentTest, ARestartRepeatsNothingAndTheFriendAccountsTakeNoLogin) {
   test::Client& again = NewClient(test::GuestKeys(uid), secret);
   EXPECT_EQ(Login(again), 2001);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM mails WHERE uid = '" + uid + "'"), static_cast<int64_t>(demo.welcomeMails.size()));
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts WHERE uid LIKE 'demo%'"), static_cast<int64_t>(demo.friends.size()));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts WHERE uid LIKE 'demo%'"),
+            static_cast<int64_t>(demo.friends.size() + demo.acceptingAccounts.size()));
   EXPECT_EQ(game->FriendsOf(uid).size(), demo.friends.size());
   // A friend account has no credential: a login naming it is refused.
   test::Client& impostor = NewClient(test::GuestKeys(demo.friends[0].uid));
   EXPECT_EQ(Login(impostor), 3001);
+  test::Client& acceptingImpostor = NewClient(test::GuestKeys(demo.acceptingAccounts[0].uid));
+  EXPECT_EQ(Login(acceptingImpostor), 3001);
+}
+
+// A demo account that accepts is nobody's friend from the start; a request by its nick name is
+// answered yes at once (the request's reply, then the answer in the asker's own connection), the
+// friendship stored both ways; the request again, or to a starting friend, is refused.
+TEST_F(DemoContentTest, AnAcceptingDemoAccountBefriendsWhoeverAsksAtOnce) {
+  const DemoContent demo = DefaultDemoContent();
+  ASSERT_FALSE(demo.acceptingAccounts.empty());
+  const DemoAccount& partner = demo.acceptingAccounts[0];
+  test::Client& c = LoggedInGuest("asker");
+  const std::string uid = c.peer.AuthValues.UserId;
+  EXPECT_FALSE(game->store().AreFriends(uid, partner.uid));
+  struct Case {
+    const char* name;
+    std::string target;
+    int16_t code;
+    bool answered;
+  };
+  const std::vector<Case> cases = {
+      {"the accepting account", partner.nickname, 2001, true},
+      {"it again", partner.nickname, 4008, false},
+      {"a starting friend", demo.friends[0].nickname, 4008, false},
+      {"its uid for a name", partner.uid, 4007, false},
+  };
+  size_t replies = 0, answers = 0;
+  for (const Case& k : cases) {
+    net::C2S_FriendAdd m;
+    m.proposerId = uid;
+    m.proposerName = std::string("asker");
+    m.targetName = k.target;
+    Send(c, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_FriendAdd>(c).size() > replies; })) << k.name;
+    ++replies;
+    for (int i = 0; i < 30; ++i) Pump();
+    EXPECT_EQ(Last<net::S2C_FriendAdd>(c)->rtCode, k.code) << k.name;
+    if (k.answered) ++answers;
+    const auto yes = All<net::S2C_FriendConfirmTarget>(c);
+    ASSERT_EQ(yes.size(), answers) << k.name;
+    if (k.answered) {
+      EXPECT_EQ(yes.back()->rtCode, 2001) << k.name;
+      EXPECT_TRUE(yes.back()->result) << k.name;
+      EXPECT_EQ(yes.back()->proposerId.value_or(""), partner.uid) << k.name;
+      EXPECT_EQ(yes.back()->proposerName.value_or(""), partner.nickname) << k.name;
+    }
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM friends WHERE (uid = '" + uid + "' AND friend_uid = '" + partner.uid + "') OR (uid = '" + partner.uid +
+                  "' AND friend_uid = '" + uid + "')"),
+            2);
+  std::vector<std::string> friends = game->FriendsOf(uid);
+  EXPECT_NE(std::find(friends.begin(), friends.end(), partner.uid), friends.end());
+  EXPECT_EQ(friends.size(), demo.friends.size() + 1);
+  // Another new account does not start as its friend.
+  test::Client& other = LoggedInGuest("other");
+  EXPECT_FALSE(game->store().AreFriends(other.peer.AuthValues.UserId, partner.uid));
 }
 
 // The shipped recipes against a new account's starting holdings: the pistol (80 diamonds, the
