@@ -1,11 +1,14 @@
 #include "battle/bigmap/BigMapManager.h"
 
+#include "battle/bigmap/BigMapRoute.h"
 #include "battle/bigmap/BigMapSaveFile.h"
 #include "battle/dressing/Variants.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/log/Logger.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace battle::bigmap {
 
@@ -88,6 +91,20 @@ void BigMapManager::InstallRoomHooks(match::RoomCustomDataManager& room) {
         } catch (const std::exception& e) {
             engine::Logger::Error(std::string("big map file not saved: ") + e.what());
         }
+    };
+    // The route is drawn on the client that writes it and reaches the others through the room.
+    room.hooks.routeCardRewards = [](const match::RoomCustomDataManager& r, int levelType, const std::vector<int32_t>& chosen,
+                                     int difficulty) {
+        RouteRoom route;
+        route.gameType = r.gameType;
+        route.difficulty = difficulty;
+        const auto own = r.playerSelectLightFactorDic.find(sim::TandemManager::smallestAndActiveId);
+        if (own != r.playerSelectLightFactorDic.end() && own->second) {
+            route.arbiterLightFactors = std::vector<int32_t>(own->second->begin(), own->second->end());
+        }
+        if (r.lightFactor) route.lightFactor = std::vector<int32_t>(r.lightFactor->begin(), r.lightFactor->end());
+        return NewBigMapNotification::GetConfing(levelType, std::vector<int>(chosen.begin(), chosen.end()), route,
+                                                 engine::Random::Engine());
     };
 }
 

@@ -51,7 +51,8 @@ public:
     // The open levels as the room keeps them (packed cells), for the level change's write.
     static std::vector<int32_t> OpenLevelInfo();
 
-    // The room's hooks: clearing the map with the room's data, saving and deleting its file.
+    // The room's hooks: clearing the map with the room's data, saving and deleting its file,
+    // and the card rewards of a long-map route's buttons.
     static void InstallRoomHooks(match::RoomCustomDataManager& room);
 };
 

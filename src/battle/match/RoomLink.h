@@ -16,6 +16,8 @@ class Room_ReplayData;
 
 namespace match {
 
+class RoomCustomDataManager;
+
 class IRoomLink {
  public:
   virtual ~IRoomLink() = default;
@@ -57,6 +59,12 @@ struct RoomDataHooks {
   std::function<void(const std::string& roomName)> deleteBigMapData;
   // The party left the map for a level: the map is kept in the room's file.
   std::function<void(const std::string& roomName)> saveBigMapData;
+  // The card-reward configuration of a long-map route button ("set%set%set"): its level type,
+  // the big maps chosen so far with the new pick, and the route's difficulty (the room's may not
+  // be written yet). Optional: without it every button's configuration is empty.
+  std::function<std::string(const RoomCustomDataManager& room, int levelType, const std::vector<int32_t>& chosenMaps,
+                            int difficulty)>
+      routeCardRewards;
   // Matchmaking is cancelled when a player leaves the waiting room of the master.
   std::function<bool()> isWaitingRoomManager;
   std::function<void()> cancelMatch;

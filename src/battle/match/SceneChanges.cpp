@@ -396,7 +396,7 @@ bool SceneChanges::SelectLongMapNextScene(Hashtable& t, int difficulty) {
   if (paths.empty()) throw std::runtime_error("NewBigMapConfig: no route for map " + std::to_string(k + 1) + " at difficulty " + std::to_string(difficulty));
   const auto& path = paths[static_cast<size_t>(random ? random(0, static_cast<int>(paths.size())) : 0)];
 
-  const std::vector<std::string> configs = GetSceneConfig(path->ID, difficulty);
+  const std::vector<std::string> configs = GetSceneConfig(path->ID, difficulty, nextChosen);
   t.Set(std::string(keys::alllevelconfig), configs);
   if (!configs.empty()) {
     const std::string& first = configs.front();
@@ -417,7 +417,8 @@ bool SceneChanges::SelectLongMapNextScene(Hashtable& t, int difficulty) {
   return true;
 }
 
-std::vector<std::string> SceneChanges::GetSceneConfig(const std::string& pathRow, int difficulty) const {
+std::vector<std::string> SceneChanges::GetSceneConfig(const std::string& pathRow, int difficulty,
+                                                      const std::vector<int32_t>& chosenMaps) const {
   const auto& row = config::NewBigMapConfig::Current().Get(pathRow);
   std::vector<const config::ConfigList<int32_t>*> lists{&row->Level1, &row->Level2, &row->Level3, &row->Level4, &row->Level5};
   if (difficulty > 0) lists.push_back(&row->Level6);
@@ -427,7 +428,8 @@ std::vector<std::string> SceneChanges::GetSceneConfig(const std::string& pathRow
     for (size_t j = 0; j < (*lists[i])->size(); ++j) {
       const int value = (**lists[i])[j];
       out.push_back(core::Format("{0}|{1}|{2}", static_cast<int>(i), static_cast<int>(j),
-                                 levelCardRewardConfig ? levelCardRewardConfig(value) : std::string()));
+                                 room_.hooks.routeCardRewards ? room_.hooks.routeCardRewards(room_, value, chosenMaps, difficulty)
+                                                              : std::string()));
     }
   }
   return out;

@@ -65,8 +65,6 @@ class SceneChanges {
   // room's data is cleared and the home scene loads, the link and the name kept.
   std::function<void()> clearLastJoinRoomName;
   std::function<void()> leaveRoom;
-  // The card-reward config the adventure map's panel gives a level value.
-  std::function<std::string(int levelValue)> levelCardRewardConfig;
   // An analytics event with its values.
   std::function<void(int eventId, const std::vector<std::string>& values)> logEvent;
   // A level that stands in for a mode's own scenes keeps the room's game type and difficulty
@@ -101,8 +99,10 @@ class SceneChanges {
   // Adds the long map's next fixed scene or next drawn map to the table; false when it has ended.
   bool SelectLongMapNextScene(room::Hashtable& t);
   [[nodiscard]] bool IsLongBigMapEnd() const;
-  // "i|j|config" for every entry j of the route's level list i (Level6 only above difficulty 0).
-  std::vector<std::string> GetSceneConfig(const std::string& pathRow, int difficulty) const;
+  // "i|j|config" for every entry j of the route's level list i (Level6 only above difficulty 0);
+  // config from the room's routeCardRewards hook with chosenMaps, the big maps of the run so far.
+  std::vector<std::string> GetSceneConfig(const std::string& pathRow, int difficulty,
+                                          const std::vector<int32_t>& chosenMaps) const;
   // A weighted draw of a big map's scene, leaving out the scenes already entered.
   std::string GetSetScenen(const std::string& bigMapId);
   // The analytics label of a level change.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,12 +15,17 @@
 #include "battle/bigmap/BigMapPathEditor.h"
 #include "battle/bigmap/BigMapSettings.h"
 #include "battle/level/SerializeData.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/level/AdventureMapTables.h"
 #include "config/tables/BigMapTypeCardRandomConfig.h"
 #include "config/tables/CardRewardRandomConfig.h"
+#include "config/tables/NewBigMapConfig.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/SceneFile.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TandemManager.h"
 #include "common/TreePaths.h"
 
 namespace battle::bigmap {
@@ -233,6 +239,69 @@ TEST_F(BigMapGrassScene, EveryLevelOffersItsCardRewardAlikeOnTwoPeers) {
             EXPECT_EQ(peers[0], peers[1]);
         }
     }
+}
+
+// The normal long map (one big map, difficulty 0, no light factors): every button of its routes
+// offers the reward set of its level type on a passage through its gate, whose badge the route
+// panel shows, and nothing on the other ways out. The sets need no draw, so the route does not
+// hang on the state of the generator the view shares.
+TEST_F(BigMapGrassScene, EveryButtonOfTheNormalLongMapsRouteShowsItsRewardBadge) {
+    config::NewBigMapConfig::LoadInstance(ReadContent("Config/NewBigMapConfig.txt"));
+    match::RoomCustomDataManager room;
+    room.gameType = 2;
+    BigMapManager::InstallRoomHooks(room);
+    ASSERT_TRUE(room.hooks.routeCardRewards);
+    const engine::Random::State before = engine::Random::Engine().GetState();
+    const std::map<int32_t, std::string> expected{{5, "RewardSet_Normal%%"}, {6, "RewardSet_Elite%%"}};
+    int buttons = 0;
+    for (const auto& row : config::NewBigMapConfig::Current().rowList()) {
+        if (row->UseType != 0) continue;
+        for (const auto& step : config::RouteSteps(*row, 0)) {
+            for (const int32_t type : step) {
+                SCOPED_TRACE(row->ID + " type " + std::to_string(type));
+                ++buttons;
+                const std::string rewards = room.hooks.routeCardRewards(room, type, {0}, 0);
+                ASSERT_TRUE(expected.contains(type));
+                EXPECT_EQ(rewards, expected.at(type));
+                const auto set = config::CardRewardRandomConfig::Current().TryGet(rewards.substr(0, rewards.find('%')));
+                ASSERT_TRUE(set);
+                EXPECT_FALSE(set->BigMapSprite.empty());
+            }
+        }
+    }
+    EXPECT_EQ(buttons, 13) << "the two normal routes: seven buttons and six";
+    EXPECT_EQ(engine::Random::Engine().GetState(), before);
+    config::NewBigMapConfig::LoadInstance("");
+}
+
+// The route's key follows the room: the chooser's light factors while one big map is chosen, the
+// room's from the second; the route's difficulty as given.
+TEST(BigMapRouteHook, TheKeyTakesTheChoosersLightFactorsOnTheFirstMapAndTheRoomsLater) {
+    config::BigMapTypeCardRandomConfig::LoadInstance("102005$$A\n102015$$B\n202025$$C\n202125$$D\n");
+    match::RoomCustomDataManager room;
+    room.gameType = 2;
+    room.difficulty = 1;
+    room.lightFactor = std::vector<int32_t>{1, 2, 3, 4, 5};
+    BigMapManager::InstallRoomHooks(room);
+    const int chooser = sim::TandemManager::smallestAndActiveId;
+    sim::TandemManager::smallestAndActiveId = 7;
+    room.playerSelectLightFactorDic[7] = std::vector<int32_t>{1, 2, 3};
+    room.playerSelectLightFactorDic[8] = std::vector<int32_t>{1, 2, 3, 4, 5};
+    struct Case {
+        std::vector<int32_t> chosen;
+        int difficulty;
+        std::string rewards;
+    };
+    const Case cases[] = {
+        {{0}, 0, "B%%"},     // chooser's three factors: bucket 10
+        {{0, 1}, 0, "C%%"},  // the room's five: bucket 20, two maps
+        {{0, 1}, 1, "D%%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(room.hooks.routeCardRewards(room, 5, c.chosen, c.difficulty), c.rewards) << c.rewards;
+    room.playerSelectLightFactorDic.erase(7);
+    EXPECT_EQ(room.hooks.routeCardRewards(room, 5, {0}, 0), "A%%") << "a chooser without factors: bucket 0";
+    sim::TandemManager::smallestAndActiveId = chooser;
+    config::BigMapTypeCardRandomConfig::LoadInstance("");
 }
 
 }  // namespace

@@ -320,7 +320,11 @@ class LongMapTest : public SceneChangeTest {
       draws.emplace_back(min, max);
       return std::clamp(nextDraw, min, max - 1);
     };
-    writer.levelCardRewardConfig = [](int value) { return "c" + std::to_string(value); };
+    room.managers[0].hooks.routeCardRewards = [this](const RoomCustomDataManager&, int value, const std::vector<int32_t>& chosen,
+                                                     int difficulty) {
+      rewardAsks.push_back({value, chosen, difficulty});
+      return "c" + std::to_string(value);
+    };
     writer.logEvent = [this](int id, const std::vector<std::string>& values) { events.emplace_back(id, values); };
   }
 
@@ -329,10 +333,20 @@ class LongMapTest : public SceneChangeTest {
   int nextDraw = 0;
   std::vector<std::pair<int, int>> draws;
   std::vector<std::pair<int, std::vector<std::string>>> events;
+  struct RewardAsk {
+    int levelType;
+    std::vector<int32_t> chosenMaps;
+    int difficulty;
+    bool operator==(const RewardAsk&) const = default;
+  };
+  std::vector<RewardAsk> rewardAsks;  // the route's card-reward asks, in order
 };
 
 TEST_F(LongMapTest, TheFirstStepDrawsAMapARouteAndAScene) {
+  room.managers[0].difficulty = 1;  // the long map's row names the route's difficulty, not the room
   writer.SetScene("LM1", 0, 0);
+  // Each button asks once, in route order, with the map just chosen.
+  EXPECT_EQ(rewardAsks, (std::vector<RewardAsk>{{3, {0}, 0}, {1, {0}, 0}, {2, {0}, 0}}));
   for (auto& m : room.managers) {
     EXPECT_EQ(m.specialMapRow, std::optional<std::string>("LM1"));
     EXPECT_EQ(m.specialMapIntArray, (net::IntArray(std::vector<int32_t>{0})));
@@ -366,6 +380,8 @@ TEST_F(LongMapTest, FixedScenesFollowEachMapUntilTheLongMapEnds) {
   nextDraw = 700;  // past the first candidate's 600: the second map of the group
   EXPECT_EQ(next(), "F_A");
   EXPECT_EQ(room.managers[1].specialMapIntArray, (net::IntArray(std::vector<int32_t>{0, 3})));
+  ASSERT_EQ(rewardAsks.size(), 6u);  // the second map's route asks with both maps
+  EXPECT_EQ(rewardAsks.back(), (RewardAsk{2, {0, 3}, 0}));
   EXPECT_EQ(draws[draws.size() - 3], (std::pair<int, int>{0, 1000}));  // nothing excluded yet
   EXPECT_EQ(next(), "Final");
   EXPECT_TRUE(writer.IsLongBigMapEnd());
