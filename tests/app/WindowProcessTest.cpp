@@ -590,8 +590,8 @@ TEST(WindowProcess, ADeveloperReadsTheDeveloperScreensInTheLanguageChosen) {
 
 // A new guest of the demo server makes things in the hall with what a new account holds, each
 // confirmed request waiting for the game server's success toast before its panel closes itself:
-// at the smith and the alchemist, the pistol and a healing potion
-// (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
+// at the smith and the alchemist, the pistol and a healing potion, paid with the 20 stars of the
+// devserver's --stars (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
 // weapon kinds (tests/app/data/window-forge-page-input.txt), its shots both pages, the toast,
 // the hall with the spear at the hero's feet and the hero holding it, taken by the interaction
 // (the smithy does not open again).
@@ -599,22 +599,23 @@ TEST(WindowProcess, APersonForgesInTheHallWithWhatANewAccountHolds) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* script;
+        const char* windowArgs;
         std::vector<std::string> panels;
         std::vector<std::string> shots;
     };
     const Case cases[] = {
-        {"window-forge-input.txt",
+        {"window-forge-input.txt", "--stars 20",
          {"NewForgingNotification shown", "NewForgingNotification hidden", "NewForgingPotionNotification shown",
           "NewForgingPotionNotification hidden"},
          {"forge", "refine"}},
-        {"window-forge-page-input.txt",
+        {"window-forge-page-input.txt", "",
          {"NewForgingNotification shown", "NewForgingNotification hidden"},
          {"forge-first", "forge-second", "forged-spear", "spear-lying", "spear-worn"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const fs::path out = FreshOut("window_forge");
-        ASSERT_TRUE(Ran(PersonCommand(out, "", 480, c.script, ScreensOption(out)), out, {"client.err"}));
+        ASSERT_TRUE(Ran(PersonCommand(out, c.windowArgs, 480, c.script, ScreensOption(out)), out, {"client.err"}));
         const std::string person = Read(out / "client.err");
         EXPECT_EQ(LobbyPanelChanges(person), c.panels) << person;
         for (const std::string& shot : c.shots) EXPECT_TRUE(fs::exists(out / "screens" / (shot + ".png"))) << shot;
