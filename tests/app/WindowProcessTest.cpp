@@ -340,6 +340,40 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeov
     Clean(out);
 }
 
+// A new guest at the joining window plays its first level, Grass_Level_1 with its star chest
+// (tests/app/data/window-star-tour-input.txt): for an account that never had a star the guide
+// overlay's star tour speaks its line over the chest, which the script waits for and pictures;
+// an account given stars (the devserver's --stars) meets the chest without it, and the script is
+// left waiting for the overlay when the run ends. The run is the same either way: the peers agree.
+TEST(WindowProcess, ANewGuestsFirstStarChestOpensTheStarTourUnlessTheAccountHoldsStars) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        const char* args;
+        bool tour;
+    };
+    const Case cases[] = {{"new", "", true}, {"given stars", " --stars 20", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = FreshOut("window_star_tour");
+        ASSERT_TRUE(Ran(MatchCommand(out, std::string("--levels Grass_Level_1 --ticks 800 --room star-tour") + c.args + " --window-joiner " +
+                                              DataFile("window-star-tour-input.txt")),
+                        out, {"bob.err"}));
+        const std::string person = Read(out / "bob.err");
+        ExpectThePersonPressedItsScreens(person);
+        EXPECT_NE(person.find("the heroes arrived in Grass_Level_1"), std::string::npos) << person;
+        const std::size_t ended = person.find("client: input script ended at battle");
+        if (c.tour) {
+            EXPECT_EQ(ended, std::string::npos) << "the star tour's line was pictured" << person;
+        } else {
+            ASSERT_NE(ended, std::string::npos) << person;
+            EXPECT_NE(person.find("GuideNotification", ended), std::string::npos) << person;
+        }
+        EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos) << LogOf(out);
+        Clean(out);
+    }
+}
+
 // A person whose e-mail login is refused stays at the login screen: the reason, the game server's
 // own, stands on the login panel, the client goes on, and the person's next login (the guest
 // button, tests/app/data/window-refused-input.txt) takes it into the run as before.
