@@ -22,7 +22,7 @@
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--guide-finished] [--levels NAME,NAME...] [--language NAME]
-#                    [--deck-worn CARD,CARD...] [--bots-revive]
+#                    [--deck-worn CARD,CARD...] [--stars N] [--bots-revive]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -120,6 +120,8 @@
 #   --language NAME  both clients show their texts in this language (English; default Chinese)
 #   --deck-worn L    the devserver makes new accounts owning these cards and wearing them as their
 #                    first page (its --deck-worn): the bots activate them in the run
+#   --stars N        the devserver makes new accounts holding N stars (its --stars): their first
+#                    star chest opens no star tour
 #   --bots-revive    developer builds: a bot whose hero falls buys the revive its HUD offers (the
 #                    first is free, the next cost diamonds), as a person would; else it stays down
 set -euo pipefail
@@ -163,6 +165,7 @@ guide=""
 guide_finished=""
 levels=""
 deck_worn=()
+stars=()
 bots_revive=""
 while (($#)); do
   case "$1" in
@@ -210,6 +213,7 @@ while (($#)); do
     --guide-finished) guide_finished=1; shift ;;
     --levels) levels=$2; shift 2 ;;
     --deck-worn) deck_worn=(--deck-worn "$2"); shift 2 ;;
+    --stars) stars=(--stars "$2"); shift 2 ;;
     --bots-revive) bots_revive=1; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -302,7 +306,7 @@ case $mode in tower|endless|puppet-city|phantom-theater) guide_flag+=(--modes-un
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \
-    "${developer_rooms[@]}" "${guide_flag[@]}" "${deck_worn[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+    "${developer_rooms[@]}" "${guide_flag[@]}" "${deck_worn[@]}" "${stars[@]}" >"$out/$1.out" 2>"$out/$1.err" &
   pids+=($!)
   server_pid=$!
 }

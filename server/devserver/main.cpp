@@ -7,7 +7,7 @@
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
 //             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]
-//             [--extra-mails N]
+//             [--extra-mails N] [--stars N]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -43,6 +43,9 @@
 // mails: the lobby's mail list is longer than its view (runs that look at its scrolling); from
 // N = 2, mail N - 1 has a long text body and mail N a long body with ten rewards (the detail's
 // body and reward row scroll).
+// --stars N makes new accounts holding N stars (runs that spend them, as the alchemist's healing
+// potion at 20); without it a new account has none, and its first level's star chest opens the
+// star tour.
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes, friend accounts and the account that accepts friend requests (gameserver/DemoContent.cpp).
 // --upload-token T is the token record uploads must carry;
@@ -86,7 +89,7 @@ constexpr const char* kUsage =
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
     "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
-    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked] [--extra-mails N]\n"
+    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked] [--extra-mails N] [--stars N]\n"
     "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
@@ -214,6 +217,9 @@ int main(int argc, char** argv) {
       } else if (arg == "--extra-mails") {
         extraMails = std::stoi(value);
         if (extraMails < 0) return Usage();
+      } else if (arg == "--stars") {
+        gameSettings.startStar = std::stoi(value);
+        if (gameSettings.startStar < 0) return Usage();
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {

@@ -340,6 +340,40 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeov
     Clean(out);
 }
 
+// A new guest at the joining window plays its first level, Grass_Level_1 with its star chest
+// (tests/app/data/window-star-tour-input.txt): for an account that never had a star the guide
+// overlay's star tour speaks its line over the chest, which the script waits for and pictures;
+// an account given stars (the devserver's --stars) meets the chest without it, and the script is
+// left waiting for the overlay when the run ends. The run is the same either way: the peers agree.
+TEST(WindowProcess, ANewGuestsFirstStarChestOpensTheStarTourUnlessTheAccountHoldsStars) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* name;
+        const char* args;
+        bool tour;
+    };
+    const Case cases[] = {{"new", "", true}, {"given stars", " --stars 20", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = FreshOut("window_star_tour");
+        ASSERT_TRUE(Ran(MatchCommand(out, std::string("--levels Grass_Level_1 --ticks 800 --room star-tour") + c.args + " --window-joiner " +
+                                              DataFile("window-star-tour-input.txt")),
+                        out, {"bob.err"}));
+        const std::string person = Read(out / "bob.err");
+        ExpectThePersonPressedItsScreens(person);
+        EXPECT_NE(person.find("the heroes arrived in Grass_Level_1"), std::string::npos) << person;
+        const std::size_t ended = person.find("client: input script ended at battle");
+        if (c.tour) {
+            EXPECT_EQ(ended, std::string::npos) << "the star tour's line was pictured" << person;
+        } else {
+            ASSERT_NE(ended, std::string::npos) << person;
+            EXPECT_NE(person.find("GuideNotification", ended), std::string::npos) << person;
+        }
+        EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos) << LogOf(out);
+        Clean(out);
+    }
+}
+
 // A person whose e-mail login is refused stays at the login screen: the reason, the game server's
 // own, stands on the login panel, the client goes on, and the person's next login (the guest
 // button, tests/app/data/window-refused-input.txt) takes it into the run as before.
@@ -591,8 +625,8 @@ TEST(WindowProcess, ADeveloperReadsTheDeveloperScreensInTheLanguageChosen) {
 
 // A new guest of the demo server makes things in the hall with what a new account holds, each
 // confirmed request waiting for the game server's success toast before its panel closes itself:
-// at the smith and the alchemist, the pistol and a healing potion
-// (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
+// at the smith and the alchemist, the pistol and a healing potion, paid with the 20 stars of the
+// devserver's --stars (tests/app/data/window-forge-input.txt); or the spear, paged to on the smithy's second page of
 // weapon kinds (tests/app/data/window-forge-page-input.txt), its shots both pages, the toast,
 // the hall with the spear at the hero's feet and the hero holding it, taken by the interaction
 // (the smithy does not open again).
@@ -600,22 +634,23 @@ TEST(WindowProcess, APersonForgesInTheHallWithWhatANewAccountHolds) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* script;
+        const char* windowArgs;
         std::vector<std::string> panels;
         std::vector<std::string> shots;
     };
     const Case cases[] = {
-        {"window-forge-input.txt",
+        {"window-forge-input.txt", "--stars 20",
          {"NewForgingNotification shown", "NewForgingNotification hidden", "NewForgingPotionNotification shown",
           "NewForgingPotionNotification hidden"},
          {"forge", "refine"}},
-        {"window-forge-page-input.txt",
+        {"window-forge-page-input.txt", "",
          {"NewForgingNotification shown", "NewForgingNotification hidden"},
          {"forge-first", "forge-second", "forged-spear", "spear-lying", "spear-worn"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         const fs::path out = FreshOut("window_forge");
-        ASSERT_TRUE(Ran(PersonCommand(out, "", 480, c.script, ScreensOption(out)), out, {"client.err"}));
+        ASSERT_TRUE(Ran(PersonCommand(out, c.windowArgs, 480, c.script, ScreensOption(out)), out, {"client.err"}));
         const std::string person = Read(out / "client.err");
         EXPECT_EQ(LobbyPanelChanges(person), c.panels) << person;
         for (const std::string& shot : c.shots) EXPECT_TRUE(fs::exists(out / "screens" / (shot + ".png"))) << shot;

@@ -20,6 +20,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "sim/lockstep/TandemManager.h"
 #include "view/objects/MapObjectRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
 #include "view/objects/TriggerRenderControllers.h"
@@ -554,8 +555,9 @@ namespace view::test {
 namespace {
 
 // The shipped star chest opens the star tour when its trigger joins the run, only for an account
-// that has never had a star and whose local player sees the chest and carries no star; the star a
-// chest gave keeps the next one quiet.
+// that has never had a star and whose local player sees the chest and carries no star, and not in
+// a level the client comes back into (reconnection replays the chest's start); the star a chest
+// gave keeps the next one quiet.
 TEST_F(TriggerViews, TheShippedStarChestOpensTheStarTourOnlyBeforeTheAccountsFirstStar) {
     ObjectLooks::Load(ReadSourceFile("assets/View/ObjectLooks.json"));
     ObjectLooks::Install();
@@ -564,14 +566,18 @@ TEST_F(TriggerViews, TheShippedStarChestOpensTheStarTourOnlyBeforeTheAccountsFir
         bool accountNew;
         int carriedStars;
         int canSeePlayerIndex;
+        bool reconnecting;
         bool opens;
     };
     const Case cases[] = {
-        {"a new account's first chest", true, 0, -1, true},
-        {"an account with stars or a passed level", false, 0, -1, false},
-        {"a hero carrying the stars of an earlier chest", true, 3, -1, false},
-        {"a chest kept for another player", true, 0, 4, false},
+        {"a new account's first chest", true, 0, -1, false, true},
+        {"an account with stars or a passed level", false, 0, -1, false, false},
+        {"a hero carrying the stars of an earlier chest", true, 3, -1, false, false},
+        {"a chest kept for another player", true, 0, 4, false, false},
+        {"a new account's first chest met again by a reconnection", true, 0, -1, true, false},
     };
+    // Reconnection is the running manager's state.
+    world.CreateObject("Lockstep").AddComponent<sim::TandemManager>();
     engine::GameObject& heroObj = world.CreateObject("Hero");
     auto& hero = heroObj.AddComponent<battle::PropertyHolder>();
     hero.moneyData.emplace();
@@ -581,6 +587,7 @@ TEST_F(TriggerViews, TheShippedStarChestOpensTheStarTourOnlyBeforeTheAccountsFir
         StarTreasureRenderController::accountHasNoStar = [&c] { return c.accountNew; };
         StarTreasureRenderController::showGuide = [&opened](const std::vector<int>& codes) { opened.push_back(codes); };
         hero.SetStar(c.carriedStars);
+        sim::TandemManager::SetReconnectState(c.reconnecting);
         engine::GameObject& chest = world.CreateObject("StarChest");
         auto& once = chest.AddComponent<battle::level::OnceTrigger>();
         once.canSeePlayerIndex = c.canSeePlayerIndex;
@@ -592,6 +599,7 @@ TEST_F(TriggerViews, TheShippedStarChestOpensTheStarTourOnlyBeforeTheAccountsFir
         EXPECT_EQ(opened, c.opens ? std::vector<std::vector<int>>{{-2}} : std::vector<std::vector<int>>{}) << c.what;
         const auto dressed = ObjectLooks::DressedObjects(world);
         EXPECT_EQ(std::count(dressed.begin(), dressed.end(), &chest), 1) << c.what;
+        sim::TandemManager::SetReconnectState(false);
         world.DestroyImmediate(chest);
     }
     // Without the account's answer the chest never counts as the first.

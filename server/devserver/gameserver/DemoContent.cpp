@@ -4,7 +4,6 @@ namespace gameserver {
 
 namespace {
 constexpr int kDiamond = 0;
-constexpr int kStar = 2;
 constexpr int kClawCoin = 3;
 constexpr int kWeaponDrawing = 201;  // every weapon recipe's drawing
 constexpr int kPotionFormula = 202;  // every potion recipe's formula
@@ -13,8 +12,9 @@ constexpr int kPotionFormula = 202;  // every potion recipe's formula
 DemoContent DefaultDemoContent() {
   DemoContent d;
   // The drawing and the formula are conditions the forge never spends; with the starting
-  // diamonds they make the pistol, and the stars one healing potion.
-  d.startingGrant = {{kWeaponDrawing, 1}, {kPotionFormula, 1}, {kStar, 20}};
+  // diamonds they make the pistol. No stars: a new account's first star chest is the one that
+  // tells what stars are for, and its stars pay the healing potion.
+  d.startingGrant = {{kWeaponDrawing, 1}, {kPotionFormula, 1}};
   // The maiden ship, installed, and the golden ark's blue torch: the ark tour's install of that
   // torch goes in, while the golden ark's other parts show locked.
   d.startingShipSlots = {"Hull_Starter", "Torch_Orange", "Deck_Starter", "Dummy_Straw", "Tentacle_Starter", "Guardrail_Starter",

@@ -517,6 +517,7 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
   a.cid = cid;
   a.createdAt = UnixSeconds();
   a.diamond = settings_.startDiamond;
+  a.star = settings_.startStar;
   a.vitality = 100;
   a.isFinishGuide = settings_.newAccountsFinishedGuide;
   for (int attempt = 0; attempt < 4; ++attempt) {

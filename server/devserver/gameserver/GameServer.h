@@ -58,6 +58,9 @@ struct GameServerSettings {
   uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
   size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
   int startDiamond = 100;
+  // Stars a new account holds from its creation (runs about what stars buy, as the alchemist's
+  // potion); none by default, so that its first level's star chest opens the star tour.
+  int startStar = 0;
   // New accounts begin with the beginner guide's stage behind them (test runs that are about
   // what follows it).
   bool newAccountsFinishedGuide = false;

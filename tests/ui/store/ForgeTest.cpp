@@ -275,7 +275,8 @@ TEST_F(ForgeTest, APotionIsRefinedIntoThePotionListOnBothSides) {
 }
 
 // The shipped recipe tables on both sides and an account the demo server made, holding what
-// the demo gives a new account.
+// the demo gives a new account and the 20 stars of the devserver's --stars 20 (a new account
+// holds none).
 class ShippedForgeTest : public ForgeWorld {
 protected:
     static std::string ShippedTable(const std::string& name) {
@@ -293,6 +294,7 @@ protected:
     void Settings(gameserver::GameServerSettings& s) override {
         s.configDirectory.clear();  // the shipped tables
         s.demo = gameserver::DefaultDemoContent();
+        s.startStar = 20;
         s.acceptDeveloperLogins = true;
     }
     void MakeAccount() override {
@@ -305,7 +307,7 @@ protected:
 
 // The smithy opens on the pistol, which the starting diamonds and drawing make; the shotgun
 // beside it waits for its drawing, which the forging shop sells. The alchemist opens on the healing potion, which the
-// starting stars make once: afterwards it is short of them and offers no refining.
+// given stars make once: afterwards it is short of them and offers no refining.
 TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     constexpr int kStar = 2, kWeaponDrawing = 201, kPotionFormula = 202;
     const int diamonds = ServerBalance(kDiamond);
@@ -345,6 +347,27 @@ TEST_F(ShippedForgeTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
     UINotificationUtil::ShowNewForgingPotionNotification();
     Run(0.5f);
     EXPECT_FALSE(A().State("PotionPanel/RefinBtn").active) << "the stars are spent";
+    EXPECT_TRUE(A().State("PotionPanel/LackText").active);
+}
+
+// The same account without the given stars, as the demo makes it: the alchemist opens on the
+// healing potion short of its stars, offering no refining, and the server holds none.
+class ShippedForgeNoStarTest : public ShippedForgeTest {
+protected:
+    void Settings(gameserver::GameServerSettings& s) override {
+        ShippedForgeTest::Settings(s);
+        s.startStar = 0;
+    }
+};
+
+TEST_F(ShippedForgeNoStarTest, ANewAccountsAlchemistIsShortOfTheHealingPotionsStars) {
+    constexpr int kStar = 2;
+    EXPECT_EQ(ServerBalance(kStar), 0);
+    EXPECT_EQ(store->GetMoneyNum(kStar), 0);
+    UINotificationUtil::ShowNewForgingPotionNotification();
+    Run(0.5f);
+    ASSERT_EQ(Alchemist().curbottleid(), "Bottle_Heal");
+    EXPECT_FALSE(A().State("PotionPanel/RefinBtn").active);
     EXPECT_TRUE(A().State("PotionPanel/LackText").active);
 }
 

@@ -1,7 +1,8 @@
 // The demo's content on a game server: what a new account finds at its first login, that a
 // restart on the same database neither repeats it nor makes its friend accounts twice, and that
-// its starting holdings make one weapon and one potion of the shipped recipes, and no more; and that
-// its loudspeaker lines, announcement and mails have a text in each of the client's languages.
+// its starting holdings make one weapon of the shipped recipes and, holding no star, no potion
+// (one, given 20 stars), and no more; and that its loudspeaker lines, announcement and mails have
+// a text in each of the client's languages.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -162,12 +163,47 @@ TEST_F(DemoContentTest, AnAcceptingDemoAccountBefriendsWhoeverAsksAtOnce) {
   EXPECT_FALSE(game->store().AreFriends(other.peer.AuthValues.UserId, partner.uid));
 }
 
-// The shipped recipes against a new account's starting holdings: the pistol (80 diamonds, the
-// weapon drawing) and the healing potion (20 stars, the potion formula) are made once each; what
-// they cost is gone on the server and the drawings stay, so a second potion or the shotgun
-// (whose drawing the account does not hold) is refused and changes nothing.
-TEST_F(DemoContentTest, ANewAccountForgesThePistolAndRefinesOneHealingPotion) {
+// A new demo account holds no star, so that its first level's star chest opens the star tour:
+// its first login shows none, and the healing potion (20 stars) is refused with nothing taken,
+// while the pistol, of the starting diamonds, is made.
+TEST_F(DemoContentTest, ANewAccountHoldsNoStarAndIsRefusedTheHealingPotion) {
+  constexpr int kDiamond = 0, kStar = 2, kFormula = 202;
+  test::Client& c = LoggedInGuest("newcomer");
+  const std::string uid = c.peer.AuthValues.UserId;
+  const auto login = Last<net::S2C_Login>(c);
+  ASSERT_TRUE(login && login->moneyData);
+  EXPECT_EQ(login->moneyData->star, 0);
+  PlayerLedger ledger(game->store());
+  EXPECT_EQ(ledger.Balance(uid, kStar), 0);
+  ASSERT_EQ(ledger.Balance(uid, kFormula), 1);
+  const int64_t diamonds = ledger.Balance(uid, kDiamond);
+  struct Case {
+    const char* recipe;
+    int16_t rtCode;
+    int64_t diamondsAfter;
+  };
+  for (const Case& k : {Case{"Bottle_Heal", 4010, diamonds}, Case{"Pistol", 2001, diamonds - 80}, Case{"Bottle_Heal", 4010, diamonds - 80}}) {
+    const auto reply = Forge(c, k.recipe);
+    ASSERT_TRUE(reply) << k.recipe;
+    EXPECT_EQ(reply->rtCode, k.rtCode) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kDiamond), k.diamondsAfter) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kStar), 0) << k.recipe;
+    EXPECT_EQ(ledger.Balance(uid, kFormula), 1) << k.recipe << ": the formula is kept";
+  }
+}
+
+// The shipped recipes against the starting holdings of a new account given 20 stars (the
+// devserver's --stars 20): the pistol (80 diamonds, the weapon drawing) and the healing potion
+// (20 stars, the potion formula) are made once each; what they cost is gone on the server and the
+// drawings stay, so a second potion or the shotgun (whose drawing the account does not hold) is
+// refused and changes nothing.
+TEST_F(DemoContentTest, ANewAccountGivenStarsForgesThePistolAndRefinesOneHealingPotion) {
   constexpr int kDiamond = 0, kStar = 2, kIceFragment = 102, kDrawing = 201, kFormula = 202;
+  adjustSettings = [](GameServerSettings& s) {
+    s.demo = DefaultDemoContent();
+    s.startStar = 20;
+  };
+  StartServer(0);
   test::Client& c = LoggedInGuest("smith");
   const std::string uid = c.peer.AuthValues.UserId;
   // The first login reply already shows what the account was given.
