@@ -518,6 +518,7 @@ private:
     std::unique_ptr<LobbyScreen> lobby_;
     std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
     std::unique_ptr<GuideStageStep> guideStage_;
+    bool guideBossPictured_ = false;
     std::string loginScene_;  // the scene the login entered
     std::unique_ptr<PrologueStep> prologue_;
     bool personsPrologue_ = false;
