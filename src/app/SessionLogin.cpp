@@ -15,6 +15,7 @@
 #include "battle/match/records/UploadRecordManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/SystemShell.h"
+#include "platform/ui/Popup.h"
 #include "session/LoginManager.h"
 #include "session/ReconnectManager.h"
 #include "session/TutorialMenuMgr.h"
@@ -228,6 +229,18 @@ void ClientSession::StepGuide() {
     if (view_ && guideStage_ && guideStage_->Frames() > kGuideStagePictureFrame && !guideBossPictured_ && GuideBossInSight()) {
         guideBossPictured_ = true;
         view_->OnScreen(world_, "guide-boss");
+    }
+    // The boss's announcement once its entrance has played.
+    if (view_ && guideStage_ && guideVersusShownAt_ != kGuideVersusPictured) {
+        const engine::Popup* versus = ui::UINotificationUtil::Cached(ui::UINotificationUtil::VSNotification);
+        if (versus == nullptr || !versus->IsVisible()) {
+            guideVersusShownAt_ = -1;
+        } else if (guideVersusShownAt_ < 0) {
+            guideVersusShownAt_ = guideStage_->Frames();
+        } else if (guideStage_->Frames() - guideVersusShownAt_ >= kGuideVersusPictureFrames) {
+            guideVersusShownAt_ = kGuideVersusPictured;
+            view_->OnScreen(world_, "guide-versus");
+        }
     }
     if (!guideStage_ || !guideStage_->Done()) return;
     const std::string failure = guideStage_->Failure();
