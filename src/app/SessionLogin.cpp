@@ -34,8 +34,8 @@ namespace app {
 
 namespace {
 
-// A boss of the guide stage stands where the hero's camera frames it (half a view's width and
-// height around the hero, as the stage's camera shows them).
+// A boss of the guide stage stands well inside the view of the camera that follows the hero
+// (7.5 units above and below it, more to the sides).
 bool GuideBossInSight() {
     const battle::PropertyManager& holders = battle::PropertyManager::Instance();
     const battle::PropertyHolder* hero = holders.localPlayer.Get();
