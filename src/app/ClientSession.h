@@ -518,6 +518,11 @@ private:
     std::unique_ptr<LobbyScreen> lobby_;
     std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
     std::unique_ptr<GuideStageStep> guideStage_;
+    bool guideBossPictured_ = false;
+    // The guide stage's frame its boss's announcement showed at (-1 while it is not shown).
+    static constexpr int kGuideVersusPictured = -2;
+    static constexpr int kGuideVersusPictureFrames = 60;
+    int guideVersusShownAt_ = -1;
     std::string loginScene_;  // the scene the login entered
     std::unique_ptr<PrologueStep> prologue_;
     bool personsPrologue_ = false;

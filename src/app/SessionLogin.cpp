@@ -4,14 +4,18 @@
 #include "app/ClientSession.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/ClientBot.h"
 #include "app/GuideStageStep.h"
 #include "app/MatchClient.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/SystemShell.h"
+#include "platform/ui/Popup.h"
 #include "session/LoginManager.h"
 #include "session/ReconnectManager.h"
 #include "session/TutorialMenuMgr.h"
@@ -27,6 +31,26 @@
 #endif
 
 namespace app {
+
+namespace {
+
+// A boss of the guide stage stands well inside the view of the camera that follows the hero
+// (7.5 units above and below it, more to the sides).
+bool GuideBossInSight() {
+    const battle::PropertyManager& holders = battle::PropertyManager::Instance();
+    const battle::PropertyHolder* hero = holders.localPlayer.Get();
+    if (hero == nullptr) return false;
+    const engine::Vector3 at = hero->GetGameObject().GetTransform().Position();
+    for (const auto& [index, ref] : holders.propertyDic()) {
+        const battle::PropertyHolder* holder = ref.Get();
+        if (holder == nullptr || !holder->propertyConfigRow || holder->propertyConfigRow->CharacterType != 2) continue;
+        const engine::Vector3 p = holder->GetGameObject().GetTransform().Position();
+        if (std::abs(p.x - at.x) < 8.0f && std::abs(p.y - at.y) < 4.5f) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void ClientSession::OpenLoginScreen() {
     // The login screen is the run's first screen: a person at the window logs in through it; the
@@ -201,6 +225,23 @@ void ClientSession::StartGuideStage() {
 void ClientSession::StepGuide() {
     // The stage's picture once its intro shows (its first second is black).
     if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, "guide-stage");
+    // Its boss once the hero has come within sight of it.
+    if (view_ && guideStage_ && guideStage_->Frames() > kGuideStagePictureFrame && !guideBossPictured_ && GuideBossInSight()) {
+        guideBossPictured_ = true;
+        view_->OnScreen(world_, "guide-boss");
+    }
+    // The boss's announcement once its entrance has played.
+    if (view_ && guideStage_ && guideVersusShownAt_ != kGuideVersusPictured) {
+        const engine::Popup* versus = ui::UINotificationUtil::Cached(ui::UINotificationUtil::VSNotification);
+        if (versus == nullptr || !versus->IsVisible()) {
+            guideVersusShownAt_ = -1;
+        } else if (guideVersusShownAt_ < 0) {
+            guideVersusShownAt_ = guideStage_->Frames();
+        } else if (guideStage_->Frames() - guideVersusShownAt_ >= kGuideVersusPictureFrames) {
+            guideVersusShownAt_ = kGuideVersusPictured;
+            view_->OnScreen(world_, "guide-versus");
+        }
+    }
     if (!guideStage_ || !guideStage_->Done()) return;
     const std::string failure = guideStage_->Failure();
     guideStage_.reset();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,7 @@
 #include "common/TempFolder.h"
 #include "config/ILoadConfig.h"
 #include "app/MatchClient.h"
+#include "config/tables/AIBornConfig.h"
 #include "config/tables/PetConfig.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/SkillConfig.h"
@@ -131,6 +133,98 @@ TEST(RunContentLooks, EveryPetsTemplateAndPictureAreItsOwn) {
             }
         }
     }
+}
+
+// The first place of the art an entry is cut from: its tile, or its first composed layer's tile
+// (null without one).
+nlohmann::json FirstTile(const nlohmann::json& entry) {
+    if (entry.contains("tile")) return entry["tile"];
+    for (const auto& layer : entry.value("layers", nlohmann::json::array())) {
+        if (layer.contains("tile")) return layer["tile"];
+    }
+    return nullptr;
+}
+
+// The same of the art entry of "atlas/sprite" (null when the mapping has none).
+nlohmann::json FirstTileOf(const nlohmann::json& art, const std::string& sprite) {
+    const std::size_t slash = sprite.find('/');
+    if (slash == std::string::npos || !art["atlases"].contains(sprite.substr(0, slash))) return nullptr;
+    for (const auto& e : art["atlases"][sprite.substr(0, slash)]) {
+        if (e.value("name", "") == sprite.substr(slash + 1)) return FirstTile(e);
+    }
+    return nullptr;
+}
+
+// The guide stage's Alice and boss look like themselves: the characters its spawners make draw a
+// figure no other character of the looks draws and no other character picture is cut from, and
+// their other pictures (the template's sprite, the talk boxes' face, the boss's bar and
+// announcement) show the same figure.
+TEST(RunContentLooks, TheGuideStagesAliceAndBossAreFiguresOfTheirOwn) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    const fs::path assets = tree_paths::AssetsDir();
+    const auto art = nlohmann::json::parse(std::ifstream(assets / ".." / "art" / "atlases.json"));
+    const auto looks = nlohmann::json::parse(std::ifstream(assets / "View" / "Looks.json"));
+    const auto scene = nlohmann::json::parse(std::ifstream(assets / "Scenes" / "BeginnerGuideStage1.scene"));
+    // The spawner row the data of the scene's object of that name names, at any depth.
+    const std::function<std::string(const nlohmann::json&, const std::string&)> bornOf = [&bornOf](const nlohmann::json& objects,
+                                                                                                  const std::string& object) {
+        for (const auto& o : objects) {
+            if (o.value("name", "") == object) {
+                for (const auto& c : o.value("components", nlohmann::json::array())) {
+                    if (c.value("type", "") != "BuilderCreateSerializeData") continue;
+                    for (const auto& e : c["fields"]["entries"]) {
+                        if (e.value("key", "") == "AIBornConfig") return e.value("value", "");
+                    }
+                }
+            }
+            const std::string inside = bornOf(o.value("children", nlohmann::json::array()), object);
+            if (!inside.empty()) return inside;
+        }
+        return std::string();
+    };
+    const struct {
+        const char* spawner;
+        const char* row;
+        const char* rowSprite;
+        const char* picture;
+        std::vector<std::string> alike;
+    } cases[] = {
+        {"AliceSpawner", "BeginnerGuide_NPCAlice", "Monster/GuideAlice", "Characters/GuideAlice",
+         {"GuideNotification/headBig_Alice", "CommonUI/headBig_Alice"}},
+        {"BossSpawner", "BeginnerGuide_FinalBossUlner_2", "Boss/GuideUlner", "Characters/GuideUlner",
+         {"BossHead/GuideUlner", "VSNotification/BossGuideUlner"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const auto born = config::AIBornConfig::Current().Get(bornOf(scene["objects"], c.spawner));
+        ASSERT_TRUE(born->AIPrefabName && born->AIPrefabName->size() == 1);
+        const auto made = config::PrefabInitConfig::Current().Get((*born->AIPrefabName)[0]);
+        EXPECT_EQ(made->Value1, c.row);
+        EXPECT_EQ(made->Value3, c.rowSprite);
+        const auto& look = looks["characters"][c.row];
+        EXPECT_EQ(look["rowSprites"], nlohmann::json::array({c.rowSprite}));
+        const std::string picture = look["body"].value("picture", "");
+        EXPECT_EQ(picture, c.picture);
+        const nlohmann::json figure = FirstTileOf(art, picture);
+        ASSERT_FALSE(figure.is_null()) << picture;
+        for (const auto& [name, other] : looks["characters"].items()) {
+            const std::string otherPicture = other["body"].value("picture", "");
+            if (name != c.row && !otherPicture.empty()) {
+                EXPECT_NE(FirstTileOf(art, otherPicture), figure) << name << " draws " << otherPicture;
+            }
+        }
+        for (const auto& e : art["atlases"]["Characters"]) {
+            if ("Characters/" + e.value("name", "") != picture) {
+                EXPECT_NE(FirstTile(e), figure) << e.value("name", "");
+            }
+        }
+        EXPECT_EQ(FirstTileOf(art, c.rowSprite), figure);
+        for (const std::string& sprite : c.alike) EXPECT_EQ(FirstTileOf(art, sprite), figure) << sprite;
+    }
+    const auto boss = config::PropertyConfig::Current().Get("BeginnerGuide_FinalBossUlner_2");
+    EXPECT_EQ(boss->BossBloodSpritePath, "BossHead/GuideUlner");
+    EXPECT_EQ(boss->BossVSSpritePath, "VSNotification/BossGuideUlner");
 }
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
