@@ -31,6 +31,7 @@ protected:
     void Startup() override;
     void Apply(float t, int loopIndex, bool backwards) override;
     void Killed() override;
+    void Reseted() override;
 
 private:
     struct Item {
