@@ -4,7 +4,8 @@
 // the tween starts up (a tweener reads its start value then, and a relative one adds the start
 // to its end value). Loops restart, go back and forth (Yoyo) or keep adding (Incremental).
 // At the end: onComplete, then, with auto-kill, the tween is killed. A killed tween is inert:
-// every call on it does nothing, so holders may keep a pointer to it.
+// every call on it does nothing, so holders may keep a pointer to it (until the owner that made
+// it resets it to play it again).
 //
 // Tweens are made through Tweens.h (which registers them with a manager); a tween appended to
 // a sequence is driven by the sequence alone.
