@@ -43,6 +43,8 @@ bool GlideSequence::Replayable(const engine::Sequence* slot, const Made& made) c
     for (std::size_t i = 0; i < animations_.size(); ++i) {
         const engine::TweenAnimation* a = animations_[i].Get();
         if (a == nullptr || !made.tweens[i] || !(a->CurrentRecipe() == made.recipes[i])) return false;
+        // A rotation takes its start angles when it is made, not when it starts.
+        if (a->kind == engine::TweenAnimation::Kind::LocalRotate) return false;
     }
     return true;
 }

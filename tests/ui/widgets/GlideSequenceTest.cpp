@@ -174,6 +174,22 @@ TEST_F(GlideTest, APlayAfterTheEndReplaysItsTweensUnlessTheyChanged) {
     EXPECT_EQ(glide.sequence()->Duration(), 3.0f);
 }
 
+// A rotation reads its start when made: turned since its last play, it is made again from there.
+TEST_F(GlideTest, ARotationTurnedSinceItsLastPlayStartsFromItsNewAngle) {
+    auto& glide = Make([](GlideSequence& g) { g.setRelative = false; });
+    glide.animations()[1]->kind = engine::TweenAnimation::Kind::LocalRotate;
+    glide.endVector3[1] = {0.0f, 0.0f, 90.0f};
+    glide.Play();
+    Run(2.1f);
+    const auto first = glide.sequence();
+    EXPECT_NEAR(go_->GetTransform().LocalEulerAngles().z, 90.0f, 1e-3);
+    go_->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    glide.Play();
+    EXPECT_NE(glide.sequence(), first);
+    Run(1.5f);
+    EXPECT_NEAR(go_->GetTransform().LocalEulerAngles().z, 60.0f, 1e-3);  // half way from 30
+}
+
 // A handler of the end that kills and plays again gets a whole new play.
 TEST_F(GlideTest, PlayedAgainFromItsOwnEndItRunsToTheEndAgain) {
     auto& glide = Make();
