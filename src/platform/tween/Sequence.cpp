@@ -50,7 +50,7 @@ void Sequence::Killed() {
     }
 }
 
-void Sequence::Reseted() {
+void Sequence::WasReset() {
     for (auto& item : items_) {
         if (item.tween) item.tween->Reset();
     }

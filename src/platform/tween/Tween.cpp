@@ -79,7 +79,7 @@ void Tween::Reset() {
     complete_ = false;
     killed_ = false;
     ++resets_;
-    Reseted();
+    WasReset();
 }
 
 void Tween::Advance(float dt) {

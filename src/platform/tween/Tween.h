@@ -93,7 +93,7 @@ protected:
     // After the tween was killed (a sequence kills its items).
     virtual void Killed() {}
     // After the tween was reset.
-    virtual void Reseted() {}
+    virtual void WasReset() {}
     // Reads start values; called once, when the position first passes the delay.
     virtual void Startup() {}
     // Applies the value at time t in [0, duration] of loop number loopIndex.

@@ -96,7 +96,7 @@ void PopupElement::Animate(int kind, float from, float to, float duration, Ease 
     kept.ease = ease;
     kept.sequence = Tweens::MakeSequence();
     kept.sequence->Append(kept.tween).SetUpdate(true).OnComplete([self, kind] {
-        if (self) {
+        if (self && self->finish_[kind]) {
             // Moved out: the finish may start the next animation of this kind, which sets its own.
             const std::function<void()> f = std::move(self->finish_[kind]);
             f();
