@@ -19,8 +19,8 @@
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
 // the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 0.463 a tick, on 2.54% of its ticks, with its popups built and shown as in the
-// client, most of it the toast popup's first build; the crowds 0.010-0.015 and 0.007-0.008; the README's
+// the demo run 0.462 a tick, on 2.66% of its ticks, with its popups built and shown as in the
+// client, most of it the toast popup's first build; the crowds 0.012 and 0.014; the README's
 // performance table has the history). The records must be made again after a change to the
 // battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //

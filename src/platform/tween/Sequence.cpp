@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace engine {
 
@@ -49,8 +50,19 @@ void Sequence::Killed() {
     }
 }
 
+void Sequence::WasReset() {
+    for (auto& item : items_) {
+        if (item.tween) item.tween->Reset();
+    }
+    last_ = 0.0f;
+    lastLoop_ = 0;
+}
+
 void Sequence::Startup() {
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.at < b.at; });
+    // Stable, in place: std::stable_sort takes a buffer at each start, and the items are few.
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && items_[j].at < items_[j - 1].at; --j) std::swap(items_[j], items_[j - 1]);
+    }
     if (IsRelative()) {
         for (auto& item : items_) {
             if (item.tween && !item.tween->HasStarted()) item.tween->SetRelative(true);

@@ -31,6 +31,7 @@ protected:
     void Startup() override;
     void Apply(float t, int loopIndex, bool backwards) override;
     void Killed() override;
+    void WasReset() override;
 
 private:
     struct Item {

@@ -1,6 +1,7 @@
 #include "platform/tween/Tween.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -71,6 +72,16 @@ void Tween::Kill(bool complete) {
     if (auto f = onKill_) f();
 }
 
+void Tween::Reset() {
+    position_ = 0.0f;
+    playing_ = false;
+    started_ = false;
+    complete_ = false;
+    killed_ = false;
+    ++resets_;
+    WasReset();
+}
+
 void Tween::Advance(float dt) {
     if (killed_ || !playing_ || complete_) return;
     MoveTo(position_ + dt, true);
@@ -79,8 +90,16 @@ void Tween::Advance(float dt) {
 void Tween::Finish(bool withCallbacks) {
     complete_ = true;
     playing_ = false;
-    if (withCallbacks) {
-        if (auto f = onComplete_) f();
+    if (withCallbacks && onComplete_) {
+        // Run from a local (the callback may replace or clear it) without a copy, which would
+        // allocate for any callback holding more than a pointer; put back unless it was replaced.
+        std::function<void()> f = std::move(onComplete_);
+        onComplete_ = nullptr;
+        const unsigned set = completeSet_;
+        const unsigned resets = resets_;
+        f();
+        if (completeSet_ == set) onComplete_ = std::move(f);
+        if (resets_ != resets) return;
     }
     if (autoKill_ && !inSequence_) Kill(false);
 }

@@ -4,7 +4,8 @@
 // the tween starts up (a tweener reads its start value then, and a relative one adds the start
 // to its end value). Loops restart, go back and forth (Yoyo) or keep adding (Incremental).
 // At the end: onComplete, then, with auto-kill, the tween is killed. A killed tween is inert:
-// every call on it does nothing, so holders may keep a pointer to it.
+// every call on it does nothing, so holders may keep a pointer to it (until the owner that made
+// it resets it to play it again).
 //
 // Tweens are made through Tweens.h (which registers them with a manager); a tween appended to
 // a sequence is driven by the sequence alone.
@@ -36,7 +37,11 @@ public:
     Tween& SetRelative(bool relative = true) { relative_ = relative; return *this; }
     // true: advanced by unscaled time (ignores the time scale).
     Tween& SetUpdate(bool independentUpdate) { independent_ = independentUpdate; return *this; }
-    Tween& OnComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    Tween& OnComplete(std::function<void()> f) {
+        onComplete_ = std::move(f);
+        ++completeSet_;
+        return *this;
+    }
     Tween& OnUpdate(std::function<void()> f) { onUpdate_ = std::move(f); return *this; }
     Tween& OnKill(std::function<void()> f) { onKill_ = std::move(f); return *this; }
 
@@ -60,6 +65,12 @@ public:
     // withCallbacks. Auto-kill applies.
     void Complete(bool withCallbacks = true);
     void Goto(float position, bool andPlay = false);
+    // Back to the tween as made: alive, not started, not complete, paused at position 0 (a
+    // sequence resets its items too); nothing is applied, and the next start reads the start
+    // values again. For an owner that plays a tween it made again instead of making another; the
+    // owner registers it with its manager again (TweenManager::AddAgain). A tween reset from its
+    // own completion callback is a new play: the old play's auto-kill no longer applies to it.
+    void Reset();
 
     bool IsActive() const { return !killed_; }
     bool IsPlaying() const { return !killed_ && playing_; }
@@ -81,6 +92,8 @@ protected:
     explicit Tween(float duration) : duration_(duration < 0.0f ? 0.0f : duration) {}
     // After the tween was killed (a sequence kills its items).
     virtual void Killed() {}
+    // After the tween was reset.
+    virtual void WasReset() {}
     // Reads start values; called once, when the position first passes the delay.
     virtual void Startup() {}
     // Applies the value at time t in [0, duration] of loop number loopIndex.
@@ -110,6 +123,8 @@ private:
     bool complete_ = false;
     bool killed_ = false;
     bool inSequence_ = false;
+    unsigned completeSet_ = 0;  // onComplete assignments, so a callback may replace itself
+    unsigned resets_ = 0;
 
 protected:
     LoopType LoopKind() const { return loopType_; }

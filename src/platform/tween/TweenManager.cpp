@@ -14,6 +14,13 @@ void TweenManager::Add(std::shared_ptr<Tween> tween) {
     if (tween) added_.push_back(std::move(tween));
 }
 
+void TweenManager::AddAgain(const std::shared_ptr<Tween>& tween) {
+    if (!tween) return;
+    std::erase(tweens_, tween);
+    std::erase(added_, tween);
+    added_.push_back(tween);
+}
+
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     for (auto& t : added_) tweens_.push_back(std::move(t));
     added_.clear();

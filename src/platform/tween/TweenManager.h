@@ -17,6 +17,9 @@ public:
     static TweenManager& Default();
 
     void Add(std::shared_ptr<Tween> tween);
+    // A tween its owner reset to play again: added as a new one, and dropped from where the
+    // manager may still hold it (a tween killed this frame is swept at the next update).
+    void AddAgain(const std::shared_ptr<Tween>& tween);
     void Update(float deltaTime, float unscaledDeltaTime);
     void Update(float deltaTime) { Update(deltaTime, deltaTime); }
     // Kills every tween (without completing).

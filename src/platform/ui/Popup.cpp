@@ -68,21 +68,59 @@ void PopupElement::Apply(float shown) {
     GetTransform().SetLocalScale({s, s, 1.0f});
 }
 
-void PopupElement::Animate(float from, float to, float duration, Ease ease, std::function<void()> finish) {
-    Ref<PopupElement> self(this);
-    auto state = std::make_shared<float>(from);
+void PopupElement::Animate(int kind, float from, float to, float duration, Ease ease, std::function<void()> finish) {
     Apply(from);
-    auto tween = std::make_shared<Tweener<float>>([state] { return *state; },
-                                                  [self, state](const float& v) {
-                                                      *state = v;
-                                                      if (self) self->Apply(v);
+    shown_ = from;
+    finish_[kind] = std::move(finish);
+    Kept& kept = kept_[kind];
+    // One that ended or was stopped is played again; a new one is made while the last is still
+    // finishing (a handler of its end showing again) or the duration changed.
+    if (kept.sequence && !kept.sequence->IsActive() && kept.duration == duration && kept.ease == ease) {
+        kept.sequence->Reset();
+        kept.tween->ChangeEndValue(to);
+        kept.sequence->Play();
+        TweenManager::Default().AddAgain(kept.sequence);
+        animation_ = kept.sequence;
+        return;
+    }
+    Ref<PopupElement> self(this);
+    // The getter runs only at the tween's start and the setter only while the element lives.
+    kept.tween = std::make_shared<Tweener<float>>([this] { return shown_; },
+                                                  [this](const float& v) {
+                                                      shown_ = v;
+                                                      Apply(v);
                                                   },
                                                   to, duration, [self] { return static_cast<bool>(self); });
-    tween->SetEase(ease);
-    animation_ = Tweens::MakeSequence();
-    animation_->Append(tween).SetUpdate(true).OnComplete([self, finish = std::move(finish)] {
-        if (self) finish();
+    kept.tween->SetEase(ease);
+    kept.duration = duration;
+    kept.ease = ease;
+    kept.sequence = Tweens::MakeSequence();
+    kept.sequence->Append(kept.tween).SetUpdate(true).OnComplete([self, kind] {
+        if (self && self->finish_[kind]) {
+            // Moved out: the finish may start the next animation of this kind, which sets its own.
+            const std::function<void()> f = std::move(self->finish_[kind]);
+            f();
+        }
     });
+    animation_ = kept.sequence;
+}
+
+void PopupElement::Stay() {
+    if (keptStay_ && !keptStay_->IsActive() && keptStay_->Duration() == stayDuration) {
+        keptStay_->Reset();
+        keptStay_->Play();
+        TweenManager::Default().AddAgain(keptStay_);
+        stay_ = keptStay_;
+        return;
+    }
+    Ref<PopupElement> self(this);
+    keptStay_ = Tweens::MakeSequence();
+    keptStay_->AppendInterval(stayDuration).SetUpdate(true).OnComplete([self] {
+        if (!self) return;
+        self->stay_ = nullptr;
+        self->HideItself();
+    });
+    stay_ = keptStay_;
 }
 
 void PopupElement::Show(bool instantAction) {
@@ -96,18 +134,10 @@ void PopupElement::Show(bool instantAction) {
         Apply(1.0f);
         onShowFinished.Emit();
         onShown.Emit();
-        if (stayDuration > 0.0f && visible_) {
-            Ref<PopupElement> self(this);
-            stay_ = Tweens::MakeSequence();
-            stay_->AppendInterval(stayDuration).SetUpdate(true).OnComplete([self] {
-                if (!self) return;
-                self->stay_ = nullptr;
-                self->HideItself();
-            });
-        }
+        if (stayDuration > 0.0f && visible_) Stay();
     };
     if (instantAction || showDuration <= 0.0f) finish();
-    else Animate(0.0f, 1.0f, showDuration, Ease::OutBack, finish);
+    else Animate(0, 0.0f, 1.0f, showDuration, Ease::OutBack, finish);
 }
 
 void PopupElement::Hide(bool instantAction) {
@@ -125,7 +155,7 @@ void PopupElement::Hide(bool instantAction) {
         AfterHidden();
     };
     if (instantAction || hideDuration <= 0.0f) finish();
-    else Animate(1.0f, 0.0f, hideDuration, Ease::InQuad, finish);
+    else Animate(1, 1.0f, 0.0f, hideDuration, Ease::InQuad, finish);
 }
 
 std::vector<PopupElement*> PopupElement::Find(const std::string& category, const std::string& name) {

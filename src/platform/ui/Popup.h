@@ -27,6 +27,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Signal.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -81,11 +82,25 @@ protected:
 private:
     void StopAnimation();
     void Apply(float shown);  // 0 hidden .. 1 shown
-    // Moves the shown amount from -> to on unscaled time, then runs finish.
-    void Animate(float from, float to, float duration, Ease ease, std::function<void()> finish);
+    // Moves the shown amount from -> to on unscaled time, then runs finish; kind 0 is a show's,
+    // 1 a hide's.
+    void Animate(int kind, float from, float to, float duration, Ease ease, std::function<void()> finish);
+    void Stay();
+    // The kept sequences of a show (0) and a hide (1) and of the stay, played again once ended
+    // instead of made at each show.
+    struct Kept {
+        std::shared_ptr<Sequence> sequence;
+        std::shared_ptr<Tweener<float>> tween;
+        float duration = 0.0f;
+        Ease ease{};
+    };
     bool visible_ = false;
+    float shown_ = 0.0f;  // the animated amount
     std::shared_ptr<Sequence> animation_;
     std::shared_ptr<Sequence> stay_;
+    Kept kept_[2];
+    std::function<void()> finish_[2];
+    std::shared_ptr<Sequence> keptStay_;
 };
 
 class Popup : public PopupElement {

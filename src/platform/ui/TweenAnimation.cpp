@@ -46,6 +46,21 @@ Tween& TweenAnimation::CreateTween() {
     return *tween;
 }
 
+TweenAnimation::Recipe TweenAnimation::CurrentRecipe() const {
+    Recipe r{kind, endValueFloat, endValueV2, endValueV3, duration, delay, ease, loops, loopType, isRelative, autoKill};
+    const auto id = [](const Object* o) { return o ? o->InstanceId() : std::uint64_t{0}; };
+    switch (kind) {
+        case Kind::AnchorPos:
+        case Kind::UIWidthHeight: r.target = id(GetComponent<RectTransform>()); break;
+        case Kind::Fade:
+            r.target = id(GetComponent<CanvasGroup>());
+            r.target2 = id(GetComponent<Graphic>());
+            break;
+        default: r.target = id(&GetTransform()); break;
+    }
+    return r;
+}
+
 void TweenAnimation::Start() {
     if (autoPlay && isActive) CreateTween().Play();
 }

@@ -5,6 +5,7 @@
 // sequence component) clears autoPlay and appends the tweens itself. End values are kept
 // as float, 2D and 3D fields, as authored; each kind reads the one it needs.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/engine/Component.h"
@@ -42,6 +43,26 @@ public:
     // Kills the previous tween (without completing), makes a new one from the settings,
     // registered and paused, and keeps it in `tween`.
     Tween& CreateTween();
+
+    // What CreateTween makes from: the settings and the components the tween moves. Equal
+    // recipes make the same tween, so a sequence builder may replay the one it made.
+    struct Recipe {
+        Kind kind{};
+        float endValueFloat = 0.0f;
+        Vector2 endValueV2{};
+        Vector3 endValueV3{};
+        float duration = 0.0f;
+        float delay = 0.0f;
+        Ease ease{};
+        int loops = 0;
+        LoopType loopType{};
+        bool isRelative = false;
+        bool autoKill = false;
+        std::uint64_t target = 0;  // instance ids (0: none)
+        std::uint64_t target2 = 0;
+        friend bool operator==(const Recipe&, const Recipe&) = default;
+    };
+    Recipe CurrentRecipe() const;
 
 protected:
     void Start() override;

@@ -34,11 +34,25 @@ const std::vector<engine::Ref<engine::TweenAnimation>>& GlideSequence::animation
     return animations_;
 }
 
+bool GlideSequence::Replayable(const engine::Sequence* slot, const Made& made) const {
+    // Only one that ended or was killed; a running one is killed and built anew as before.
+    if (slot == nullptr || slot->IsActive() || callOnSequenceCreate_) return false;
+    if (made.autoAppend != autoAppend || made.tweens.size() != animations_.size() || slot->ItemCount() != made.tweens.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < animations_.size(); ++i) {
+        const engine::TweenAnimation* a = animations_[i].Get();
+        if (a == nullptr || !made.tweens[i] || !(a->CurrentRecipe() == made.recipes[i])) return false;
+        // A rotation takes its start angles when it is made, not when it starts.
+        if (a->kind == engine::TweenAnimation::Kind::LocalRotate) return false;
+    }
+    return true;
+}
+
 std::shared_ptr<engine::Sequence> GlideSequence::Build(bool reverse) {
     Init();
     std::shared_ptr<engine::Sequence>& slot = reverse ? reverseSequence_ : sequence_;
-    if (slot) slot->Kill(false);
-    slot = engine::Tweens::MakeSequence();
+    Made& made = made_[reverse ? 1 : 0];
     const float sign = reverse ? -1.0f : 1.0f;
     for (std::size_t i = 0; i < animations_.size(); ++i) {
         engine::TweenAnimation* a = animations_[i].Get();
@@ -46,25 +60,55 @@ std::shared_ptr<engine::Sequence> GlideSequence::Build(bool reverse) {
         a->endValueFloat = sign * endFloat[i];
         a->endValueV2 = {sign * endVector2[i].x, sign * endVector2[i].y};
         a->endValueV3 = endVector3[i] * sign;
-        // The reverse build leaves the forward tween alone: it may still be running.
-        if (!reverse && a->tween) a->tween->Kill(false);
-        a->tween = nullptr;
-        std::shared_ptr<engine::Tween> t = a->CreateTween().shared_from_this();
-        if (autoAppend) {
-            slot->Append(t);
-        } else {
-            slot->Insert(0.0f, t);
+    }
+    const bool built = !Replayable(slot.get(), made);
+    if (!built) {
+        // The same tweens again (a toast plays at each pick-up): reset instead of made anew.
+        for (std::size_t i = 0; i < animations_.size(); ++i) {
+            engine::TweenAnimation* a = animations_[i].Get();
+            if (!reverse && a->tween && a->tween != made.tweens[i]) a->tween->Kill(false);
+            a->tween = made.tweens[i];
+        }
+        slot->Reset();
+        for (std::size_t i = 0; i < animations_.size(); ++i) made.tweens[i]->SetRelative(made.recipes[i].isRelative);
+        engine::TweenManager::Default().AddAgain(slot);
+    } else {
+        if (slot) slot->Kill(false);
+        slot = engine::Tweens::MakeSequence();
+        made.tweens.clear();
+        made.recipes.clear();
+        made.autoAppend = autoAppend;
+        for (std::size_t i = 0; i < animations_.size(); ++i) {
+            engine::TweenAnimation* a = animations_[i].Get();
+            if (a == nullptr) continue;
+            // The reverse build leaves the forward tween alone: it may still be running.
+            if (!reverse && a->tween) a->tween->Kill(false);
+            a->tween = nullptr;
+            made.recipes.push_back(a->CurrentRecipe());
+            std::shared_ptr<engine::Tween> t = a->CreateTween().shared_from_this();
+            made.tweens.push_back(t);
+            if (autoAppend) {
+                slot->Append(t);
+            } else {
+                slot->Insert(0.0f, t);
+            }
         }
     }
     slot->SetAutoKill(setAutoSkill);
     slot->Pause();
     slot->SetRelative(setRelative);
-    slot->OnComplete(engine::WhileAlive(*this, [this] {
-        onComplete.Emit();
-    }));
+    if (built) {
+        slot->OnComplete(engine::WhileAlive(*this, [this] {
+            onComplete.Emit();
+        }));
+    }
     slot->SetDelay(delayTime);
     slot->SetLoops(loop);
-    if (callOnSequenceCreate_) callOnSequenceCreate_(*slot);
+    if (built && callOnSequenceCreate_) {
+        // What the hook adds is this build's alone: the next play builds again.
+        made.tweens.clear();
+        callOnSequenceCreate_(*slot);
+    }
     return slot;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // GlideSequence: the enabled authored tweens (TweenAnimation) of one object as one sequence,
 // played forwards or backwards (every end value negated) on demand, rebuilt from the stored
-// end values each time while setAutoSkill is on. MyDropdown: the engine's dropdown raising
+// end values each time while setAutoSkill is on (a play after the last one ended replays the
+// tweens it made instead, while every animation would make the same tween). MyDropdown: the engine's dropdown raising
 // events as it creates and destroys its blocker, list and items.
 
 #include <functional>
@@ -14,10 +15,10 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Signal.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/TweenAnimation.h"
 
 namespace engine {
 class Sequence;
-class TweenAnimation;
 }  // namespace engine
 
 namespace ui {
@@ -56,7 +57,16 @@ protected:
 private:
     std::shared_ptr<engine::Sequence> Build(bool reverse);
 
+    // What a build made for one direction: a tween per animation and the recipe it came from.
+    struct Made {
+        std::vector<std::shared_ptr<engine::Tween>> tweens;
+        std::vector<engine::TweenAnimation::Recipe> recipes;
+        bool autoAppend = true;
+    };
+    bool Replayable(const engine::Sequence* slot, const Made& made) const;
+
     std::vector<engine::Ref<engine::TweenAnimation>> animations_;
+    Made made_[2];  // forward, reverse
     std::shared_ptr<engine::Sequence> sequence_;
     std::shared_ptr<engine::Sequence> reverseSequence_;
     std::function<void(engine::Sequence&)> callOnSequenceCreate_;

@@ -180,6 +180,80 @@ TEST_F(TweenFixture, TransformTweenStopsWhenItsObjectIsDestroyed) {
     TweenManager::Default().KillAll();
 }
 
+// A killed sequence reset and added again plays as a new one: nothing applied by the reset, its
+// tweens read their start again (relative: from the value at the new start), once per update.
+TEST_F(TweenFixture, AResetSequencePlaysAgainFromItsNewStart) {
+    auto s = Tweens::MakeSequence(manager);
+    s->Append(FloatTo(a, 2.0f, 1.0f)).SetRelative(true);
+    s->OnComplete([this] { log.push_back("done@" + std::to_string(a)); });
+    Run(1.0f);
+    EXPECT_FALSE(s->IsActive());
+    a = 10.0f;
+    s->Reset();
+    EXPECT_TRUE(s->IsActive());
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(s->Position(), 0.0f);
+    EXPECT_EQ(a, 10.0f);
+    s->Play();
+    manager.AddAgain(s);
+    manager.AddAgain(s);  // held once however often it is added again
+    EXPECT_EQ(manager.Count(), 1u);
+    Run(0.5f);
+    EXPECT_EQ(a, 11.0f);
+    Run(0.5f);
+    EXPECT_EQ(a, 12.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"done@2.000000", "done@12.000000"}));
+    EXPECT_FALSE(s->IsActive());
+    manager.Update(0.125f);
+    EXPECT_EQ(manager.Count(), 0u);
+}
+
+// Reset from its own completion callback (before the manager swept it): the new play is not
+// auto-killed by the end of the old one, and runs once per update.
+TEST_F(TweenFixture, ASequenceResetInItsOwnCallbackPlaysOnce) {
+    auto s = Tweens::MakeSequence(manager);
+    s->Append(FloatTo(a, 4.0f, 1.0f));
+    int plays = 0;
+    s->OnComplete([&] {
+        if (++plays > 1) return;
+        a = 0.0f;
+        s->Reset();
+        s->Play();
+        manager.AddAgain(s);
+    });
+    Run(1.0f);
+    EXPECT_EQ(plays, 1);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(manager.Count(), 1u);
+    Run(0.5f);
+    EXPECT_EQ(a, 2.0f);
+    Run(0.5f);
+    EXPECT_EQ(a, 4.0f);
+    EXPECT_EQ(plays, 2);
+    EXPECT_FALSE(s->IsActive());
+}
+
+// A completion callback may replace or clear itself; the next completion runs what it left.
+TEST_F(TweenFixture, ACompletionCallbackMayReplaceOrClearItself) {
+    auto replaced = FloatTo(a, 1.0f, 0.5f);
+    auto cleared = FloatTo(b, 1.0f, 0.5f);
+    for (Tween* t : {static_cast<Tween*>(replaced.get()), static_cast<Tween*>(cleared.get())}) t->SetAutoKill(false);
+    replaced->OnComplete([&] {
+        log.push_back("first");
+        replaced->OnComplete([this] { log.push_back("second"); });
+    });
+    cleared->OnComplete([&] {
+        log.push_back("once");
+        cleared->OnComplete(nullptr);
+    });
+    for (int play = 0; play < 3; ++play) {
+        replaced->Restart();
+        cleared->Restart();
+        Run(0.5f);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "once", "second", "second"}));
+}
+
 TEST_F(TweenFixture, SequencesRejectWhatTheyCannotHold) {
     auto s = Tweens::MakeSequence(manager);
     auto endless = FloatTo(a, 1.0f, 1.0f);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/PopupOwnClose.h"
@@ -132,6 +136,50 @@ TEST_F(Popups, APopupWithAStayDurationHidesItselfAfterItOnUnscaledTime) {
     popup.Show(true);
     for (int i = 0; i < 30; ++i) Frame(0.05);
     EXPECT_TRUE(popup.IsVisible());
+}
+
+// Shown and hidden again, an element plays the same animations with the same events; shown
+// again from its own show's end, it ends shown.
+TEST_F(Popups, ShownAndHiddenAgainItAnimatesAlike) {
+    RectTransform& rt = Box("popup", {300, 200});
+    auto& popup = rt.GetGameObject().AddComponent<Popup>();
+    Record(popup);
+    const auto cycle = [&] {
+        std::vector<float> seen;
+        log.clear();
+        popup.Show();
+        for (int i = 0; i < 3; ++i) {
+            Frame(0.05);
+            seen.push_back(CanvasGroup::EffectiveAlpha(rt.GetGameObject()));
+            seen.push_back(rt.GetTransform().LocalScale().x);
+        }
+        Settle(popup);
+        popup.Hide();
+        Frame(0.05);
+        seen.push_back(CanvasGroup::EffectiveAlpha(rt.GetGameObject()));
+        Settle(popup);
+        return std::make_pair(seen, log);
+    };
+    const auto first = cycle();
+    EXPECT_EQ(first.second, (std::vector<std::string>{"show started", "show finished", "shown", "hide started",
+                                                      "hide finished", "hidden", "disabled"}));
+    EXPECT_EQ(cycle(), first);
+    EXPECT_EQ(cycle(), first);
+
+    bool again = true;
+    popup.onShown.Connect([&] {
+        if (!again) return;
+        again = false;
+        popup.Hide();
+        popup.Show();
+    });
+    log.clear();
+    popup.Show();
+    Settle(popup);
+    EXPECT_EQ(log, (std::vector<std::string>{"show started", "show finished", "shown", "hide started", "show started",
+                                             "show finished", "shown"}));
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_EQ(CanvasGroup::EffectiveAlpha(rt.GetGameObject()), 1.0f);
 }
 
 // The panel a popup carries in its data slot.

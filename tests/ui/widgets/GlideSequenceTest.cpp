@@ -132,6 +132,84 @@ TEST_F(GlideTest, WithoutAutoKillASecondPlayReplaysTheSameSequence) {
     EXPECT_FALSE(first->IsActive());
 }
 
+// With auto-kill, a play after the last one ended replays its tweens (the same sequence) from
+// where the object is now; a changed animation or a create hook's build makes them anew.
+TEST_F(GlideTest, APlayAfterTheEndReplaysItsTweensUnlessTheyChanged) {
+    auto& glide = Make();
+    glide.Play();
+    Run(2.0f);
+    const auto first = glide.sequence();
+    ASSERT_FALSE(first->IsActive());
+    go_->GetTransform().SetLocalPosition({100.0f, 0.0f, 0.0f});
+    glide.Play();
+    EXPECT_EQ(glide.sequence(), first);
+    Run(1.0f);
+    EXPECT_NEAR(Pos().x, 110.0f, 1e-4);
+    EXPECT_NEAR(Pos().y, 0.0f, 1e-4);
+    Run(1.0f);
+    EXPECT_NEAR(Pos().y, 5.0f, 1e-4);
+    EXPECT_EQ(completed_, 2);
+
+    glide.animations()[0]->duration = 2.0f;
+    glide.Play();
+    const auto second = glide.sequence();
+    EXPECT_NE(second, first);
+    Run(1.0f);
+    EXPECT_NEAR(Pos().x, 115.0f, 1e-4);
+    Run(2.1f);  // a frame more: thirty steps of 0.1 s fall just short of 3 s
+    EXPECT_NEAR(Pos().x, 120.0f, 1e-4);
+    EXPECT_NEAR(Pos().y, 10.0f, 1e-4);
+    EXPECT_EQ(completed_, 3);
+
+    glide.CallOnSequenceCreate([](engine::Sequence& s) { s.AppendInterval(1.0f); });
+    glide.Play();
+    glide.CallOnSequenceCreate({});
+    const auto hooked = glide.sequence();
+    EXPECT_NE(hooked, second);
+    EXPECT_EQ(hooked->Duration(), 4.0f);
+    Run(4.1f);
+    EXPECT_FALSE(hooked->IsActive());
+    glide.Play();  // what the hook added is not played again
+    EXPECT_NE(glide.sequence(), hooked);
+    EXPECT_EQ(glide.sequence()->Duration(), 3.0f);
+}
+
+// A rotation reads its start when made: turned since its last play, it is made again from there.
+TEST_F(GlideTest, ARotationTurnedSinceItsLastPlayStartsFromItsNewAngle) {
+    auto& glide = Make([](GlideSequence& g) { g.setRelative = false; });
+    glide.animations()[1]->kind = engine::TweenAnimation::Kind::LocalRotate;
+    glide.endVector3[1] = {0.0f, 0.0f, 90.0f};
+    glide.Play();
+    Run(2.1f);
+    const auto first = glide.sequence();
+    EXPECT_NEAR(go_->GetTransform().LocalEulerAngles().z, 90.0f, 1e-3);
+    go_->GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    glide.Play();
+    EXPECT_NE(glide.sequence(), first);
+    Run(1.5f);
+    EXPECT_NEAR(go_->GetTransform().LocalEulerAngles().z, 60.0f, 1e-3);  // half way from 30
+}
+
+// A handler of the end that kills and plays again gets a whole new play.
+TEST_F(GlideTest, PlayedAgainFromItsOwnEndItRunsToTheEndAgain) {
+    auto& glide = Make();
+    bool again = true;
+    glide.onComplete.Connect([&] {
+        if (!again) return;
+        again = false;
+        glide.KillSequnce(false);
+        glide.Play();
+    });
+    glide.Play();
+    Run(2.0f);
+    EXPECT_TRUE(glide.isPlaying());
+    Run(2.0f);
+    EXPECT_NEAR(Pos().x, 20.0f, 1e-4);
+    EXPECT_NEAR(Pos().y, 10.0f, 1e-4);
+    EXPECT_EQ(completed_, 2);
+    EXPECT_FALSE(glide.isPlaying());
+}
+
 TEST_F(GlideTest, DropdownRaisesItsCreateAndDestroyEventsInOrder) {
     engine::GameObject& canvasGo = world_.World().CreateObject("Canvas");
     canvasGo.AddComponent<engine::RectTransform>();
