@@ -63,8 +63,10 @@ std::vector<std::string> Lines(const std::string& text) {
 class MatchProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        out = fs::temp_directory_path() / ("match_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised case's name holds a slash: one folder of its own all the same.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        out = fs::temp_directory_path() / ("match_test_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(out);
         fs::create_directories(out);
     }
@@ -644,109 +646,90 @@ TEST_F(MatchProcess, TheAdventuresLevelsTalkMoveTheirTrapsPlayTheirSetPiecesAndS
 }
 
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
-// start panel of its game type in the matched room: new accounts pass the prologue first (every
-// mode's page waits for it), then play the long map to its settlement; the same accounts, given
-// the tower's, endless mode's, puppet city's and phantom theatre's unlocks on the game server, play
-// each of them, each mode through its own scenes to the run's end (the phantom theatre, behind the
-// islands tab's arrow, through its one wave-defence scene); raised to the hunter rank whose row
-// unlocks the long map's difficult page, they choose that page, and its room of difficulty 1 waits
-// in the factor waiting room on both peers. Every run's matched room is of its mode on both peers,
-// the peers agree on every checksum, each run is settled once, and each client's summary names the
-// mode.
-TEST_F(MatchProcess, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
-    using U = player::UnlockItem;
-    struct Run {
-        const char* mode;
-        const char* args;
-        int gameType, difficulty;
-        const char* summaryMode;
-        int levels;  // played to the run's end, this many levels passed (0: cut short)
-        std::vector<U> unlocks;  // held outside the rank rows from this run on
-        int hunterRank;          // the accounts' rank from this run on (0: as it is)
-    };
-    const Run runs[] = {
-        // The shipped normal long map: one big map's route of five levels, then its final scene.
-        {"longmap", "--mode longmap --print-every 100", 2, 0, "longmap", 6, {}, 0},
-        {"tower", "--mode tower --print-every 100", 1, 0, "tower", 2, {U::Tower}, 0},
-        {"endless", "--mode endless --print-every 100", 5, 0, "endless", 2, {U::EndlessMap}, 0},
-        {"puppet-city", "--mode puppet-city --print-every 100", 3, 0, "puppet-city", 2, {U::DummyGameMap}, 0},
-        {"phantom-theater", "--mode phantom-theater --print-every 100", 4, 0, "phantom-theater", 1, {U::PhantomTheaterMap}, 0},
-        // The rank row 6 of the shipped table unlocks the difficult long map.
-        {"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0, {}, 6},
-    };
-    std::vector<std::string> uids;  // the accounts of the run before
-    for (const Run& run : runs) {
-        SCOPED_TRACE(run.mode);
-        if (!uids.empty()) {
-            gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
-            for (const std::string& uid : uids) {
-                for (const U item : run.unlocks) {
-                    gameserver::SqlQuery q(store.Handle(), "INSERT OR IGNORE INTO unlocks (uid, item) VALUES (?1, ?2);");
-                    q.Bind(1, uid);
-                    q.Bind(2, static_cast<int>(item));
-                    q.Row();
-                }
-                if (run.gameType == 4) {
-                    // A phantom theatre ticket, as the devserver gives new accounts of such runs.
-                    gameserver::SqlQuery q(store.Handle(),
-                                           "INSERT INTO materials (uid, id, num) VALUES (?1, 9002, 1) ON CONFLICT(uid, id) DO UPDATE SET num = 1;");
-                    q.Bind(1, uid);
-                    q.Row();
-                }
-                if (run.hunterRank > 0) {
-                    gameserver::SqlQuery q(store.Handle(), "UPDATE accounts SET hunter_level = ?2 WHERE uid = ?1;");
-                    q.Bind(1, uid);
-                    q.Bind(2, run.hunterRank);
-                    q.Row();
-                }
-            }
+// start panel of its game type in the matched room, by new accounts that pass the prologue first
+// (every mode's page waits for it) and hold what the mode needs (match.sh: the tower's, endless
+// mode's, puppet city's and phantom theatre's unlocks; for the difficult page the hunter rank whose
+// row unlocks it): the long map to its settlement, and each other mode through its own scenes to
+// the run's end (the phantom theatre, behind the islands tab's arrow, through its one wave-defence
+// scene); the difficult page's room of difficulty 1 waits in the factor waiting room on both
+// peers. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
+// each run is settled once, and each client's summary names the mode. One case a mode, each with
+// a game server of its own, so that they run side by side.
+struct ModeRun {
+    const char* mode;
+    const char* args;
+    int gameType, difficulty;
+    const char* summaryMode;
+    int levels;  // played to the run's end, this many levels passed (0: cut short)
+};
+
+// A case's parameter in gtest's messages: its mode.
+void PrintTo(const ModeRun& run, std::ostream* os) { *os << run.mode; }
+
+class MatchProcessModes : public MatchProcess, public ::testing::WithParamInterface<ModeRun> {};
+
+TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
+    const ModeRun& run = GetParam();
+    ASSERT_EQ(Match(run.args), 0) << Script();
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    for (const char* stem : {"alice", "bob"}) {
+        SCOPED_TRACE(stem);
+        const std::string output = Read(out / (std::string(stem) + ".out"));
+        const std::string err = Read(out / (std::string(stem) + ".err"));
+        const std::string matched = " for game type " + std::to_string(run.gameType) + " difficulty " +
+                                    std::to_string(run.difficulty) + "\n";
+        EXPECT_NE(err.find(matched), std::string::npos) << err;
+        // Rooms of difficulty 1 and 2 wait where the light factors are chosen.
+        const std::string waiting = std::string("waiting room ") + (run.difficulty > 0 ? "RoomFactor\n" : "Room\n");
+        EXPECT_NE(err.find(waiting), std::string::npos) << err;
+        const std::size_t at = output.find("\nsummary ");
+        ASSERT_NE(at, std::string::npos) << output;
+        const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
+        EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.summaryMode)), std::string::npos) << output;
+        if (run.levels > 0) {
+            EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
         }
-        uids.clear();
-        ASSERT_EQ(Match(run.args), 0) << Script();
-        EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
-        for (const char* stem : {"alice", "bob"}) {
-            SCOPED_TRACE(stem);
-            const std::string output = Read(out / (std::string(stem) + ".out"));
-            const std::string err = Read(out / (std::string(stem) + ".err"));
-            const std::string matched = " for game type " + std::to_string(run.gameType) + " difficulty " +
-                                        std::to_string(run.difficulty) + "\n";
-            EXPECT_NE(err.find(matched), std::string::npos) << err;
-            // Rooms of difficulty 1 and 2 wait where the light factors are chosen.
-            const std::string waiting = std::string("waiting room ") + (run.difficulty > 0 ? "RoomFactor\n" : "Room\n");
-            EXPECT_NE(err.find(waiting), std::string::npos) << err;
-            const std::size_t at = output.find("\nsummary ");
-            ASSERT_NE(at, std::string::npos) << output;
-            const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
-            EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.summaryMode)), std::string::npos) << output;
-            if (run.levels > 0) {
-                EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
+        const std::vector<std::string> settled = Words(output, "settled ");
+        ASSERT_EQ(settled.size(), 2u) << output;
+        if (run.gameType == 2 && run.levels > 0) {
+            // The long map walks its row: the levels are the scenes its steps drew, each once,
+            // and the route popup's intro opens on the first, the map's first step, only.
+            std::vector<std::string> passed;
+            for (const auto& l : Lines(output)) {
+                if (l.rfind("level ", 0) == 0) passed.push_back(Words(l, "level ").at(0));
             }
-            const std::vector<std::string> settled = Words(output, "settled ");
-            ASSERT_EQ(settled.size(), 2u) << output;
-            uids.push_back(settled[1]);
-            if (run.gameType == 2 && run.levels > 0) {
-                // The long map walks its row: the levels are the scenes its steps drew, each once,
-                // and the route popup's intro opens on the first, the map's first step, only.
-                std::vector<std::string> passed;
-                for (const auto& l : Lines(output)) {
-                    if (l.rfind("level ", 0) == 0) passed.push_back(Words(l, "level ").at(0));
-                }
-                ASSERT_EQ(passed.size(), static_cast<std::size_t>(run.levels)) << output;
-                EXPECT_EQ(std::set<std::string>(passed.begin(), passed.end()).size(), passed.size()) << output;
-                std::vector<std::string> intros;
-                for (const auto& l : Lines(output)) {
-                    if (l.rfind("longmap intro ", 0) == 0) intros.push_back(l.substr(std::string("longmap intro ").size()));
-                }
-                EXPECT_EQ(intros, std::vector<std::string>{"Begin " + passed.front()}) << output;
+            ASSERT_EQ(passed.size(), static_cast<std::size_t>(run.levels)) << output;
+            EXPECT_EQ(std::set<std::string>(passed.begin(), passed.end()).size(), passed.size()) << output;
+            std::vector<std::string> intros;
+            for (const auto& l : Lines(output)) {
+                if (l.rfind("longmap intro ", 0) == 0) intros.push_back(l.substr(std::string("longmap intro ").size()));
             }
+            EXPECT_EQ(intros, std::vector<std::string>{"Begin " + passed.front()}) << output;
         }
-        const std::string alice = Read(out / "alice.err");
-        EXPECT_NE(alice.find("lobby: the game-type choice opened; the " + std::string(run.mode) + " chosen, its Begin pressed"),
-                  std::string::npos)
-            << alice;
-        // (The script checked that each account was settled once in the run's room.)
     }
+    const std::string alice = Read(out / "alice.err");
+    EXPECT_NE(alice.find("lobby: the game-type choice opened; the " + std::string(run.mode) + " chosen, its Begin pressed"),
+              std::string::npos)
+        << alice;
+    // (The script checked that each account was settled once in the run's room.)
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MatchProcessModes,
+    ::testing::Values(
+        // The shipped normal long map: one big map's route of five levels, then its final scene.
+        ModeRun{"longmap", "--mode longmap --print-every 100", 2, 0, "longmap", 6},
+        ModeRun{"tower", "--mode tower --print-every 100", 1, 0, "tower", 2},
+        ModeRun{"endless", "--mode endless --print-every 100", 5, 0, "endless", 2},
+        ModeRun{"puppet-city", "--mode puppet-city --print-every 100", 3, 0, "puppet-city", 2},
+        ModeRun{"phantom-theater", "--mode phantom-theater --print-every 100", 4, 0, "phantom-theater", 1},
+        // The rank row 6 of the shipped table unlocks the difficult long map.
+        ModeRun{"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0}),
+    [](const ::testing::TestParamInfo<ModeRun>& param) {
+        std::string name = param.param.mode;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 // The first level's end leads back to the map, where the party chooses again from where it
 // stopped: both peers pass the level, walk the map a second time alike and enter the same level.
