@@ -1112,7 +1112,7 @@ TEST(ContentCheckLayout, AFaultOfTheFriendListInItsUnfoldedAreaNamesTheCellsPart
            }
          }
        },
-       where + " at 2340x1080: FriendListSubPanel/AddFriendBtn lies outside the canvas (0, 0, 1560 x 720) at (-8, 92, 56 x 56)"},
+       where + " at 2340x1080: FriendListSubPanel/AddFriendBtn lies outside the canvas (0, 0, 1560 x 720) at (-8, 70, 56 x 56)"},
       {"the head's frame takes the presses meant for the head", false,
        [&](nlohmann::json& t) {
          for (nlohmann::json& c : Child(cell(t), "HeadFrame")["components"]) {
