@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -25,6 +26,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TweenAnimation.h"
 
 namespace layoutcheck {
 
@@ -187,6 +189,122 @@ void KeepLayoutOnly(nlohmann::json& object) {
     }
 }
 
+// A sub-panel the HUD's code places into a slot of a HUD template, filling it: laid out in that
+// slot too, with the fold that carries the slot opened (moved to its first tween's end, as a press
+// on the fold's button does) and the cell template of each list shown, as the list draws its cells.
+struct Hosted {
+    const char* file;  // the sub-panel's template
+    const char* host;  // the template holding the slot
+    const char* slot;  // path below the host's root
+    const char* fold;  // path below the host's root of what unfolds to show the slot
+};
+constexpr Hosted kHosted[] = {
+    {"Prefab/UI/Social/FriendListSubPanel.prefab", "Prefab/UI/Hud/UIGame.prefab", "Common/FriendBtn/Background/FriendListObj",
+     "Common/FriendBtn"},
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const nlohmann::json* FindPath(const nlohmann::json& root, std::string_view path) {
+    const nlohmann::json* at = &root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const nlohmann::json* next = nullptr;
+        if (auto it = at->find("children"); it != at->end() && it->is_array()) {
+            for (const nlohmann::json& c : *it) {
+                if (c.is_object() && c.value("name", "") == name) next = &c;
+            }
+        }
+        if (next == nullptr) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at;
+}
+
+// Where the fold's first anchored-position tween ends (the unfolded place), if it has one.
+std::optional<engine::Vector2> UnfoldedPlace(const nlohmann::json* fold) {
+    if (fold == nullptr || !fold->contains("components")) return std::nullopt;
+    for (const nlohmann::json& c : fold->at("components")) {
+        if (!c.is_object() || c.value("type", "") != "TweenAnimation") continue;
+        const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+        if (fields.value("kind", -1) != static_cast<int>(engine::TweenAnimation::Kind::AnchorPos)) return std::nullopt;
+        const nlohmann::json end = fields.value("endValueV2", nlohmann::json::array());
+        if (!end.is_array() || end.size() != 2) return std::nullopt;
+        return engine::Vector2{end[0].get<float>(), end[1].get<float>()};
+    }
+    return std::nullopt;
+}
+
+void UseMasterScaler(engine::GameObject& canvasObject, int w, int h) {
+    auto* scaler = canvasObject.GetComponent<engine::CanvasScaler>();
+    if (scaler == nullptr) scaler = &canvasObject.AddComponent<engine::CanvasScaler>();
+    scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {kDesignWidth, kDesignHeight};
+    scaler->matchWidthOrHeight = MatchFor(w, h);
+}
+
+void CheckHosted(const std::filesystem::path& assets, const Hosted& hosted, engine::World& world, std::vector<TemplateFinding>& findings) {
+    const std::string name = std::string(hosted.file) + " in " + hosted.host + " " + hosted.slot;
+    nlohmann::json hostJson = nlohmann::json::parse(ReadFile(assets / hosted.host), nullptr, false);
+    nlohmann::json panelJson = nlohmann::json::parse(ReadFile(assets / hosted.file), nullptr, false);
+    if (!hostJson.is_object() || !panelJson.is_object()) {
+        findings.push_back({name, 0, 0, {name, "is not a template"}});
+        return;
+    }
+    const std::optional<engine::Vector2> unfolded = UnfoldedPlace(FindPath(hostJson, hosted.fold));
+    KeepLayoutOnly(hostJson);
+    KeepLayoutOnly(panelJson);
+    engine::GameObject* hostOriginal = nullptr;
+    engine::GameObject* panelOriginal = nullptr;
+    try {
+        hostOriginal = &engine::BuildTemplate(world, hostJson.dump(), hosted.host);
+        panelOriginal = &engine::BuildTemplate(world, panelJson.dump(), hosted.file);
+    } catch (const std::exception& e) {
+        findings.push_back({name, 0, 0, {name, std::string("does not load: ") + e.what()}});
+        return;
+    }
+    for (const auto& [w, h] : kScreens) {
+        engine::Camera::SetScreenSize(w, h);
+        engine::GameObject& canvasObject = world.CreateObject("MasterCanvas");
+        canvasObject.AddComponent<engine::RectTransform>();
+        canvasObject.AddComponent<engine::Canvas>();
+        UseMasterScaler(canvasObject, w, h);
+        engine::GameObject& host = world.Instantiate(*hostOriginal, &canvasObject);
+        host.SetName(hostOriginal->Name());
+        engine::GameObject* slot = host.Find(hosted.slot);
+        engine::GameObject* fold = host.Find(hosted.fold);
+        if (slot == nullptr || fold == nullptr || !unfolded) {
+            findings.push_back({name, w, h, {name, "has no slot or no fold that unfolds by its anchored position"}});
+            world.DestroyImmediate(canvasObject);
+            return;
+        }
+        for (engine::GameObject* g = slot; g != nullptr && g != &host; g = g->Parent()) g->SetActive(true);
+        fold->GetComponent<engine::RectTransform>()->anchoredPosition = *unfolded;
+        engine::GameObject& panel = world.Instantiate(*panelOriginal, slot);
+        panel.SetName(panelOriginal->Name());
+        if (auto* rect = panel.GetComponent<engine::RectTransform>()) {
+            rect->anchorMin = {0, 0};
+            rect->anchorMax = {1, 1};
+            rect->anchoredPosition = {0, 0};
+            rect->sizeDelta = {0, 0};
+        }
+        for (auto* group : panel.GetComponentsInChildren<engine::LayoutGroup>(true)) {
+            engine::GameObject& list = group->GetGameObject();
+            for (std::size_t i = 0; i < list.ChildCount(); ++i) list.Child(i).SetActive(true);
+        }
+        engine::Canvas::ForceUpdateCanvases();
+        for (LayoutFinding& f : CheckPanel(panel)) findings.push_back({name, w, h, std::move(f)});
+        world.DestroyImmediate(canvasObject);
+    }
+}
+
 }  // namespace
 
 float MatchFor(int screenWidth, int screenHeight) {
@@ -330,16 +448,17 @@ std::vector<TemplateFinding> CheckTemplates(const std::filesystem::path& assets,
             engine::GameObject& panel = world.Instantiate(*original, host);
             panel.SetName(original->Name());
             if (canvasObject == nullptr) canvasObject = &panel;
-            auto* scaler = canvasObject->GetComponent<engine::CanvasScaler>();
-            if (scaler == nullptr) scaler = &canvasObject->AddComponent<engine::CanvasScaler>();
-            scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
-            scaler->referenceResolution = {kDesignWidth, kDesignHeight};
-            scaler->matchWidthOrHeight = MatchFor(w, h);
+            UseMasterScaler(*canvasObject, w, h);
             // A popup is checked as it stands once shown.
             if (auto* popup = panel.GetComponent<engine::PopupElement>()) popup->Show(true);
             engine::Canvas::ForceUpdateCanvases();
             for (LayoutFinding& f : CheckPanel(panel)) findings.push_back({name, w, h, std::move(f)});
             world.DestroyImmediate(host != nullptr ? *host : panel);
+        }
+    }
+    for (const Hosted& hosted : kHosted) {
+        if (only.empty() || std::filesystem::relative(only, assets).generic_string() == hosted.file) {
+            CheckHosted(assets, hosted, world, findings);
         }
     }
     engine::Camera::SetScreenSize(savedWidth, savedHeight);

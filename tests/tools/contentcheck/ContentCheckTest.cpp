@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -1079,6 +1080,56 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
     c.put(t);
     fs::create_directories((copy.Path() / file).parent_path());
     std::ofstream(copy.Path() / file) << t.dump(1);
+    const auto run = RunProgram("--layout --assets " + copy.Path().string(), copy.Path() / "out.txt");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find(c.expected + "\n"), std::string::npos) << run.output;
+  }
+}
+
+// The friend list is checked in the HUD's friend area it fills, unfolded from the window's left
+// edge with a cell shown: a copy with one fault in the list or in the area names the cell's part
+// that leaves the window or loses its press, and fails.
+TEST(ContentCheckLayout, AFaultOfTheFriendListInItsUnfoldedAreaNamesTheCellsPart) {
+  const std::string list = "Prefab/UI/Social/FriendListSubPanel.prefab";
+  const std::string hud = "Prefab/UI/Hud/UIGame.prefab";
+  const std::string where = list + " in " + hud + " Common/FriendBtn/Background/FriendListObj";
+  const auto fold = [](nlohmann::json& t) -> nlohmann::json& { return Child(Child(t, "Common"), "FriendBtn"); };
+  const auto cell = [](nlohmann::json& t) -> nlohmann::json& { return Child(Child(t, "FriendList"), "FriendItem"); };
+  const struct {
+    const char* fault;
+    bool inHud;  // the fault is put in the HUD's template, else in the list's
+    std::function<void(nlohmann::json&)> put;
+    std::string expected;
+  } cases[] = {
+      {"the list moved left in its area", false, [](nlohmann::json& t) { Rect(Child(t, "FriendList"))["anchoredPosition"] = {-30, 24}; },
+       where + " at 960x540: FriendListSubPanel/FriendList/FriendItem/HeadIcon lies outside the canvas (0, 0, 1280 x 720) at (-14, 468, 64 x 64)"},
+      {"the area unfolds less far than it is wide", true,
+       [&](nlohmann::json& t) {
+         for (nlohmann::json& c : fold(t)["components"]) {
+           if (c["type"] == "TweenAnimation") {
+             c["fields"]["endValueV2"] = {300, 0};
+             break;
+           }
+         }
+       },
+       where + " at 2340x1080: FriendListSubPanel/AddFriendBtn lies outside the canvas (0, 0, 1560 x 720) at (-8, 70, 56 x 56)"},
+      {"the head's frame takes the presses meant for the head", false,
+       [&](nlohmann::json& t) {
+         for (nlohmann::json& c : Child(cell(t), "HeadFrame")["components"]) {
+           if (c["type"] == "Image") c["fields"]["raycastTarget"] = true;
+         }
+       },
+       where + " at 1280x720: FriendListSubPanel/FriendList/FriendItem/HeadIcon is covered by FriendListSubPanel/FriendList/FriendItem/HeadFrame"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    testcommon::TempFolder copy{"content_check_layout_hosted"};
+    for (const std::string& file : {list, hud}) {
+      nlohmann::json t = nlohmann::json::parse(ReadText(SourceAssets() / file));
+      if ((file == hud) == c.inHud) c.put(t);
+      fs::create_directories((copy.Path() / file).parent_path());
+      std::ofstream(copy.Path() / file) << t.dump(1);
+    }
     const auto run = RunProgram("--layout --assets " + copy.Path().string(), copy.Path() / "out.txt");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find(c.expected + "\n"), std::string::npos) << run.output;

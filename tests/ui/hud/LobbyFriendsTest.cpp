@@ -154,6 +154,39 @@ TEST_F(LobbyFriends, TheFriendButtonUnfoldsTheListWhoseJoinTakesThePlayerToTheFr
     EXPECT_TRUE(Toasts().empty());
 }
 
+// Past the first ranks the lobby shows the hunter badge in the top left: the unfolded list lies
+// below it, so no friend's name or picture draws under the badge, and every cell lies inside the
+// window.
+TEST_F(LobbyFriends, TheUnfoldedListLiesClearOfTheHunterBadgeAndInsideTheWindow) {
+    friends = {{"u1", "Bea", 1, "", "", ""}, {"u2", "Cid", 0, "", "", ""}, {"u3", "Dot", 2, "room-9", "", ""}};
+    Open("Lobby", 3);
+    player::UserDataManager::Instance().mutableData().unlockItemSet.insert(static_cast<int>(player::UnlockItem::NewHunter));
+    game().UpdateUnlockItem();
+    Hud().Click(kFriendPath);
+    Settle();
+    engine::GameObject& badge = game().WidgetObject(UIGame::PlayerLevelBtn);
+    ASSERT_TRUE(badge.ActiveInHierarchy()) << "the badge shows at rank 3";
+    FriendListSubPanel* list = game().WidgetObject(UIGame::FriendListObj).GetComponentInChildren<FriendListSubPanel>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Cells().size(), 3U);
+    engine::Canvas::ForceUpdateCanvases();
+    const engine::Rect screen = engine::Canvas::Of(badge)->RootRect();
+    const engine::Rect badgeAt = badge.GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::Rect panelAt = list->GetGameObject().GetComponent<engine::RectTransform>()->CanvasRect();
+    const engine::Rect over = engine::Rect::Intersect(badgeAt, panelAt);
+    EXPECT_FALSE(over.width > 0.0f && over.height > 0.0f) << "the list's panel under the badge";
+    for (engine::GameObject* cell : list->Cells()) {
+        for (auto* rt : cell->GetComponentsInChildren<engine::RectTransform>()) {
+            if (!rt->GetGameObject().ActiveInHierarchy()) continue;
+            const engine::Rect r = rt->CanvasRect();
+            const std::string name = cell->Name() + "/" + rt->GetGameObject().Name();
+            EXPECT_TRUE(r.x >= screen.x && r.xMax() <= screen.xMax() && r.y >= screen.y && r.yMax() <= screen.yMax()) << name;
+            const engine::Rect o = engine::Rect::Intersect(r, badgeAt);
+            EXPECT_FALSE(o.width > 0.0f && o.height > 0.0f) << name << " under the badge";
+        }
+    }
+}
+
 // What a press at a lobby button's centre reaches on the window: the button itself (or a part of
 // it), pressable. Below hunter level 2 the redeem button stands greyed and deaf; from level 2 the
 // friend list, the redeem button and the settings button all take the press.
