@@ -11,6 +11,7 @@
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
+#include "config/ConfigHelper.h"
 #include "config/tables/TalkSelfConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
@@ -248,6 +249,8 @@ std::optional<TalkSelfRow> CharacterAiWorld::TalkSelf(const std::string& key) co
     if (row->WaitTime) out.WaitTime = *row->WaitTime;
     return out;
 }
+
+std::string CharacterAiWorld::Translate(const std::string& key) const { return config::ConfigHelper::ToI2Localize(key); }
 
 IAiUnit* CharacterAiWorld::Holder(int index) {
     if (index == 0) return nullptr;

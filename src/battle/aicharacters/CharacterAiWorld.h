@@ -115,6 +115,8 @@ public:
     void RemoveTimer(int index) override;
     // The bubble set of a TalkSelfConfig row; a missing key throws the table's missing-key error.
     [[nodiscard]] std::optional<TalkSelfRow> TalkSelf(const std::string& key) const override;
+    // A term in the language shown (the bubbles of a character talking to itself).
+    [[nodiscard]] std::string Translate(const std::string& key) const override;
 
 private:
     std::vector<std::unique_ptr<CharacterAiUnit>> units_;

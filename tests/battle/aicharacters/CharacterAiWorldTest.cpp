@@ -16,6 +16,7 @@
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/ConfigHelper.h"
 #include "config/tables/TalkSelfConfig.h"
 #include "common/LogCapture.h"
 #include "platform/engine/GameObject.h"
@@ -376,6 +377,10 @@ TEST_F(CharacterAiWorldTest, NpcTalkersBubblesInvincibilityAndJoiningAPlayer) {
     EXPECT_EQ(slime->WaitTime, (std::vector<int>{2000, 5000}));
     EXPECT_FALSE(ai_.TalkSelf("Talk_Merchant")->DelayTime.has_value());
     EXPECT_ANY_THROW((void)ai_.TalkSelf("Nobody"));
+    // The bubbles show the terms in the language shown, not the terms themselves.
+    config::ConfigHelper::SetTranslator([](std::string_view term) { return "<" + std::string(term) + ">"; });
+    EXPECT_EQ(ai_.Translate("Config/TalkSelfConfig/Talk_Slime_1"), "<Config/TalkSelfConfig/Talk_Slime_1>");
+    config::ConfigHelper::SetTranslator(nullptr);
 }
 
 }  // namespace
