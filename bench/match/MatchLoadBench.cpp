@@ -497,6 +497,27 @@ double Percentile(std::vector<double>& v, double p) {
     return v[i];
 }
 
+// The machine over the measured span: its 1-minute load at both ends and the cores busy
+// (everything on the machine, this run included).
+void ReportMachine(benchmark::State& state, double loadStart, double loadEnd, const CpuTimes& cpuStart, const CpuTimes& cpuEnd) {
+    state.counters["load_start"] = loadStart;
+    state.counters["load_end"] = loadEnd;
+    const double span = cpuEnd.total - cpuStart.total;
+    state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
+}
+
+// Sent and lost records and the relayed steps' lateness; no lateness figure rather than 0 when
+// nothing arrived: 0 would read as a perfect run.
+void ReportRelay(benchmark::State& state, long long sent, long long lost, std::vector<double>& relay) {
+    state.counters["records_sent"] = static_cast<double>(sent);
+    state.counters["records_lost"] = static_cast<double>(lost);
+    if (relay.empty()) return;
+    state.counters["relay_p50_ms"] = Percentile(relay, 0.50);
+    state.counters["relay_p99_ms"] = Percentile(relay, 0.99);
+    state.counters["relay_p999_ms"] = Percentile(relay, 0.999);
+    state.counters["relay_max_ms"] = *std::max_element(relay.begin(), relay.end());
+}
+
 void RelayLoad(benchmark::State& state, bool withFlood) {
     const int rooms = EnvInt("MATCH_BENCH_ROOMS", 50);
     const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
@@ -746,11 +767,7 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
         state.counters["transport_threads"] = transportThreads;
         state.counters["seconds"] = seconds;
         state.counters["load_threads"] = loadThreads;
-        state.counters["load_start"] = loadStart;
-        state.counters["load_end"] = loadEnd;
-        // Busy cores over the measured span, everything on the machine (this run included).
-        const double span = cpuEnd.total - cpuStart.total;
-        state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
+        ReportMachine(state, loadStart, loadEnd, cpuStart, cpuEnd);
         if (flood) {
             state.counters["junk_sent"] = static_cast<double>(flooded.junkSent);
             state.counters["spam_connects"] = static_cast<double>(flooded.spamConnects);
@@ -763,15 +780,7 @@ void RelayLoad(benchmark::State& state, bool withFlood) {
         if (serverCpuStart >= 0 && serverCpuEnd >= serverCpuStart && sentInSpan > 0) {
             state.counters["server_cpu_us_per_record"] = (serverCpuEnd - serverCpuStart) / static_cast<double>(sentInSpan);
         }
-        state.counters["records_sent"] = static_cast<double>(sent);
-        state.counters["records_lost"] = static_cast<double>(lost);
-        // No figure rather than 0 when nothing arrived: 0 would read as a perfect run.
-        if (!relay.empty()) {
-            state.counters["relay_p50_ms"] = Percentile(relay, 0.50);
-            state.counters["relay_p99_ms"] = Percentile(relay, 0.99);
-            state.counters["relay_p999_ms"] = Percentile(relay, 0.999);
-            state.counters["relay_max_ms"] = *std::max_element(relay.begin(), relay.end());
-        }
+        ReportRelay(state, sent, lost, relay);
         if (!endToEnd.empty()) state.counters["send_to_receive_p99_ms"] = Percentile(endToEnd, 0.99);
 
         for (auto& c : clients) c->peer.RemoveEventCallback(c->handle);
@@ -1172,18 +1181,8 @@ void BM_BareUdpRelay(benchmark::State& state) {
         state.counters["clients"] = static_cast<double>(members.size());
         state.counters["seconds"] = seconds;
         state.counters["load_threads"] = loadThreads;
-        state.counters["load_start"] = loadStart;
-        state.counters["load_end"] = loadEnd;
-        const double span = cpuEnd.total - cpuStart.total;
-        state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
-        state.counters["records_sent"] = static_cast<double>(sent);
-        state.counters["records_lost"] = static_cast<double>(lost);
-        if (!relayAll.empty()) {
-            state.counters["relay_p50_ms"] = Percentile(relayAll, 0.50);
-            state.counters["relay_p99_ms"] = Percentile(relayAll, 0.99);
-            state.counters["relay_p999_ms"] = Percentile(relayAll, 0.999);
-            state.counters["relay_max_ms"] = *std::max_element(relayAll.begin(), relayAll.end());
-        }
+        ReportMachine(state, loadStart, loadEnd, cpuStart, cpuEnd);
+        ReportRelay(state, sent, lost, relayAll);
     }
 }
 
