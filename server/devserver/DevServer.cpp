@@ -90,8 +90,8 @@ DevServer::~DevServer() {
 
 namespace {
 
-// A datagram socket bound to the address that other sockets of this process may bind too: the
-// kernel then keeps each sender on one of them. -1 when it cannot.
+// A datagram socket bound to the address that this server's other hosts bind too: the kernel
+// then keeps each sender on one of them. -1 when it cannot.
 int OpenSharedSocket(uint32_t host, uint16_t port, int bufferBytes) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -108,6 +108,28 @@ int OpenSharedSocket(uint32_t host, uint16_t port, int bufferBytes) {
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
   setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
   return fd;
+}
+
+// The port for a shared group, free of every other socket: a plain socket is bound first (to
+// the given port, or to one the kernel picks) and closed again for the group. Shared sockets
+// alone would let any process of the same user join the group, on a named port or on one the
+// kernel hands out, and the kernel would then give it a share of this server's clients.
+// 0 when the port is taken.
+uint16_t ReserveExclusivePort(uint32_t host, uint16_t port) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in self{};
+  self.sin_family = AF_INET;
+  self.sin_addr.s_addr = host;
+  self.sin_port = htons(port);
+  uint16_t reserved = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0) {
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) reserved = ntohs(bound.sin_port);
+  }
+  close(fd);
+  return reserved;
 }
 
 }  // namespace
@@ -180,16 +202,11 @@ bool DevServer::StartTransports(const ENetAddress& address) {
     return true;
   }
   // Every host can take every connection (the kernel picks the host); OnConnect keeps the bound.
-  uint16_t port = address.port;
+  const uint16_t port = ReserveExclusivePort(address.host, address.port);
+  if (port == 0) return false;
   for (int i = 0; i < count; ++i) {
     const int fd = OpenSharedSocket(address.host, port, settings_.socketBufferBytes);
     if (fd < 0) return false;
-    if (i == 0) {
-      sockaddr_in bound{};
-      socklen_t length = sizeof bound;
-      getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
-      port = ntohs(bound.sin_port);
-    }
     ENetHost* host = enet_host_create(nullptr, settings_.maxConnections + kSparePeers, 1, 0, 0);
     if (!host) {
       close(fd);

@@ -118,6 +118,7 @@ protected:
     }
     void TearDown() override {
         if (server_ > 0) {
+            ::kill(server_, SIGCONT);  // a case that froze it and stopped short
             ::kill(server_, SIGTERM);
             int status = 0;
             ::waitpid(server_, &status, 0);
@@ -413,6 +414,35 @@ TEST_F(ClientSessionPhases, ANewAccountsGuideIsPlayedOnceAndTheNextLoginLandsInT
         EXPECT_EQ(Names(std::vector<ClientPhase>(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(lobby.size()))), Names(lobby));
         EXPECT_EQ(LinesStarting(ReadFile(outFile), "guide stage ").size(), first ? 1u : 0u) << ReadFile(outFile);
     }
+}
+
+// The server stops answering while a new account plays its guide stage (a busy machine): the
+// transport gives the connection up, the reconnection logs in again by uid with the session
+// secret of the login, and the session goes on to the lobby.
+TEST_F(ClientSessionPhases, AConnectionLostInTheGuideStageIsLoggedInAgainAndTheLobbyFollows) {
+    const fs::path outFile = out_ / "lost.out";
+    std::FILE* out = std::fopen(outFile.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::vector<ClientPhase> seen{ClientPhase::Login};
+    {
+        ClientSession session(Options(), out, nullptr);
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Guide, seen)) << Names(seen);
+        const std::string uid = session.peer().AuthValues.UserId;
+        ASSERT_FALSE(uid.empty());
+        ASSERT_FALSE(session.peer().AuthValues.Token.empty());
+        // Frozen until the client has given the connection up.
+        ASSERT_EQ(::kill(server_, SIGSTOP), 0);
+        bool lost = false;
+        while (!lost && session.phase() == ClientPhase::Guide && session.Frame()) lost = !session.peer().connected();
+        ASSERT_EQ(::kill(server_, SIGCONT), 0);
+        ASSERT_TRUE(lost) << Names(seen) << ReadFile(outFile);
+        ASSERT_TRUE(FramesUntil(session, ClientPhase::Lobby, seen)) << Names(seen) << ReadFile(outFile);
+        EXPECT_EQ(session.peer().AuthValues.UserId, uid) << "the same account";
+    }
+    std::fclose(out);
+    const std::string printed = ReadFile(outFile);
+    EXPECT_EQ(LinesStarting(printed, "guide stage ").size(), 1u) << printed;
 }
 
 // A run suspended in an endless level, loaded from the lobby's load popup: the session goes on

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -845,6 +846,43 @@ TEST(RoomThreadPriority, OnlyTheServicingThreadTurnsRealTimeAndOnlyWhenPermitted
   first.join();
   server.Stop();
   EXPECT_EQ(PolicyOfThread(ThisThreadId()), ownPolicy) << "the thread that made the server";
+}
+
+// A port served by several hosts is this server's alone: another server (of this process or
+// any other of the same user) is refused it, whether it serves it with one host or several, and
+// a server asking for any port is never given it (it would take a share of the first one's
+// clients).
+TEST(SharedPort, AServersPortIsRefusedToEveryOtherServer) {
+  DefaultGameServerHook hook;
+  ManualClock clock;
+  ServerSettings first;
+  first.port = 0;
+  first.transportThreads = 3;
+  DevServer owner(first, hook, clock);
+  ASSERT_TRUE(owner.Start());
+  ASSERT_NE(owner.port(), 0);
+  for (const int transports : {1, 2, 4}) {
+    SCOPED_TRACE(transports);
+    ServerSettings settings;
+    settings.port = owner.port();
+    settings.transportThreads = transports;
+    DefaultGameServerHook otherHook;
+    DevServer other(settings, otherHook, clock);
+    EXPECT_FALSE(other.Start()) << "a second server on the taken port";
+  }
+  // Servers given ports by the kernel while the first one holds its own.
+  std::vector<std::unique_ptr<DefaultGameServerHook>> hooks;
+  std::vector<std::unique_ptr<DevServer>> others;
+  for (int i = 0; i < 64; ++i) {
+    ServerSettings settings;
+    settings.port = 0;
+    settings.transportThreads = 2;
+    hooks.push_back(std::make_unique<DefaultGameServerHook>());
+    others.push_back(std::make_unique<DevServer>(settings, *hooks.back(), clock));
+    ASSERT_TRUE(others.back()->Start());
+    EXPECT_NE(others.back()->port(), owner.port());
+    for (size_t j = 0; j + 1 < others.size(); ++j) EXPECT_NE(others.back()->port(), others[j]->port());
+  }
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {
