@@ -831,7 +831,9 @@ struct Record {
 struct Step {
     std::int64_t dueUs;
     std::uint32_t count;
-    Record records[kPlayersPerRoom * 4];  // a slow sender's records wait for the next step
+    // Room for a late sender's records of several steps: a step that cannot hold one drops it,
+    // and it counts as lost.
+    Record records[kPlayersPerRoom * 16];
 };
 
 int UdpSocket(int bufferBytes) {
@@ -876,8 +878,11 @@ public:
         close(toParent[1]);
         close(toChild[0]);
         goFd_ = toChild[1];
-        std::uint16_t port = 0;
-        if (read(toParent[0], &port, sizeof port) == static_cast<ssize_t>(sizeof port)) port_ = port;
+        std::uint16_t reply[2] = {0, 0};
+        if (read(toParent[0], reply, sizeof reply) == static_cast<ssize_t>(sizeof reply)) {
+            port_ = reply[0];
+            realtime_ = reply[1] != 0;
+        }
         close(toParent[0]);
     }
     ~Relay() {
@@ -891,13 +896,20 @@ public:
     Relay& operator=(const Relay&) = delete;
 
     std::uint16_t port() const { return port_; }
+    bool realtime() const { return realtime_; }
     void Start(std::int64_t startUs) { [[maybe_unused]] ssize_t n = write(goFd_, &startUs, sizeof startUs); }
 
 private:
     static void Serve(int rooms, int sendThreads, int portFd, int goFd) {
+        // The room logic's own priority, as the program asks for its room thread; the sending
+        // threads started below inherit it (they do what the room thread's flush does). Whether
+        // it was granted goes back with the port.
+        sched_param realtime{};
+        realtime.sched_priority = devserver::kProgramRealtimePriority;
+        const std::uint16_t granted = sched_setscheduler(0, SCHED_RR, &realtime) == 0 ? 1 : 0;
         const int fd = UdpSocket(16 << 20);
-        const std::uint16_t port = fd >= 0 ? PortOf(fd) : 0;
-        [[maybe_unused]] ssize_t w = write(portFd, &port, sizeof port);
+        const std::uint16_t reply[2] = {fd >= 0 ? PortOf(fd) : std::uint16_t{0}, granted};
+        [[maybe_unused]] ssize_t w = write(portFd, reply, sizeof reply);
         close(portFd);
         if (fd < 0) return;
         const auto slots = static_cast<std::size_t>(rooms * kPlayersPerRoom);
@@ -944,7 +956,6 @@ private:
                 if (read(goFd, &startUs, sizeof startUs) != static_cast<ssize_t>(sizeof startUs)) return;
             }
         }
-        for (Step& step : pending) step.count = 0;  // the registrations are no input
         std::vector<Step> out(static_cast<std::size_t>(rooms));
         std::vector<iovec> outIov(slots);
         std::vector<mmsghdr> outMsgs(slots);
@@ -954,11 +965,6 @@ private:
         std::size_t sendCount = 0;
         int sendPending = 0;
         long long sendStep = 0;
-        // The room logic's own priority, as the program asks for its room thread; its sending
-        // threads inherit it (they do what the room thread's flush does).
-        sched_param realtime{};
-        realtime.sched_priority = devserver::kProgramRealtimePriority;
-        sched_setscheduler(0, SCHED_RR, &realtime);
         for (int t = 0; t < sendThreads; ++t) {
             std::thread([&, t] {
                 long long seen = 0;
@@ -1042,6 +1048,7 @@ private:
     pid_t child_ = -1;
     int goFd_ = -1;
     std::uint16_t port_ = 0;
+    bool realtime_ = false;
 };
 
 struct Member {
@@ -1106,7 +1113,7 @@ void BM_BareUdpRelay(benchmark::State& state) {
         for (int t = 0; t < senderThreads; ++t) {
             senders.emplace_back([&, t] {
                 auto next = Clock::now();
-                while (!stopSending.load()) {
+                while (!stopSending.load() && Clock::now() < end) {
                     for (auto i = static_cast<std::size_t>(t); i < members.size(); i += static_cast<std::size_t>(senderThreads)) {
                         bare::Member& m = *members[i];
                         const bare::Record record{m.room, m.slot, m.seqSent.load(std::memory_order_relaxed)};
@@ -1132,7 +1139,9 @@ void BM_BareUdpRelay(benchmark::State& state) {
                 }
                 epoll_event ready[64];
                 bare::Step step{};
-                while (Clock::now() < end) {
+                // A few steps past the end: what was sent last is relayed, or lost, by then.
+                const auto drained = end + std::chrono::milliseconds(10 * kStepMs);
+                while (Clock::now() < drained) {
                     const int n = epoll_wait(ep, ready, 64, 10);
                     for (int k = 0; k < n; ++k) {
                         auto& m = *static_cast<bare::Member*>(ready[k].data.ptr);
@@ -1165,8 +1174,7 @@ void BM_BareUdpRelay(benchmark::State& state) {
             for (auto& sender : members) {
                 if (sender->room != receiver->room) continue;
                 const auto& got = receiver->received[sender->slot];
-                // The last two steps' records may still be on their way at the end.
-                const std::int32_t counted = std::max(0, sender->seqSent.load() - 2);
+                const std::int32_t counted = sender->seqSent.load();
                 for (std::int32_t seq = 0; seq < counted && static_cast<std::size_t>(seq) < got.size(); ++seq) {
                     lost += got[static_cast<std::size_t>(seq)] ? 0 : 1;
                 }
@@ -1177,6 +1185,7 @@ void BM_BareUdpRelay(benchmark::State& state) {
             sent += m->seqSent.load();
             close(m->fd);
         }
+        state.counters["relay_realtime"] = relay.realtime() ? 1 : 0;
         state.counters["rooms"] = rooms;
         state.counters["clients"] = static_cast<double>(members.size());
         state.counters["seconds"] = seconds;

@@ -113,7 +113,8 @@ int OpenSharedSocket(uint32_t host, uint16_t port, int bufferBytes) {
 // The port for a shared group, free of every other socket: a plain socket is bound first (to
 // the given port, or to one the kernel picks) and closed again for the group. Shared sockets
 // alone would let any process of the same user join the group, on a named port or on one the
-// kernel hands out, and the kernel would then give it a share of this server's clients.
+// kernel hands out, and the kernel would then give it a share of this server's clients. (A bind
+// in the moment between the close and the group's first bind is not ruled out.)
 // 0 when the port is taken.
 uint16_t ReserveExclusivePort(uint32_t host, uint16_t port) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -234,9 +234,10 @@ std::optional<engine::Vector2> UnfoldedPlace(const nlohmann::json* fold) {
     for (const nlohmann::json& c : fold->at("components")) {
         if (!c.is_object() || c.value("type", "") != "TweenAnimation") continue;
         const nlohmann::json fields = c.value("fields", nlohmann::json::object());
-        if (fields.value("kind", -1) != static_cast<int>(engine::TweenAnimation::Kind::AnchorPos)) return std::nullopt;
+        if (fields.value("kind", -1) != static_cast<int>(engine::TweenAnimation::Kind::AnchorPos)) continue;
         const nlohmann::json end = fields.value("endValueV2", nlohmann::json::array());
-        if (!end.is_array() || end.size() != 2) return std::nullopt;
+        // A value that is no pair of numbers is reported as a fold that does not unfold.
+        if (!end.is_array() || end.size() != 2 || !end[0].is_number() || !end[1].is_number()) return std::nullopt;
         return engine::Vector2{end[0].get<float>(), end[1].get<float>()};
     }
     return std::nullopt;
