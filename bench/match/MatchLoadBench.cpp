@@ -1150,8 +1150,12 @@ void BM_BareUdpRelay(benchmark::State& state) {
                             if (got < static_cast<ssize_t>(offsetof(bare::Step, records))) break;
                             const std::int64_t nowUs = SteadyUs();
                             m.relayMs.push_back(static_cast<double>(nowUs - step.dueUs) / 1000.0);
-                            for (std::uint32_t r = 0; r < step.count; ++r) {
+                            // No more records than the datagram holds, no slot past the room's.
+                            const auto held = static_cast<std::size_t>(got - static_cast<ssize_t>(offsetof(bare::Step, records))) / sizeof(bare::Record);
+                            const std::size_t count = std::min<std::size_t>(step.count, held);
+                            for (std::size_t r = 0; r < count; ++r) {
                                 const bare::Record& rec = step.records[r];
+                                if (rec.slot >= kPlayersPerRoom) continue;
                                 auto& seen = m.received[rec.slot];
                                 if (rec.seq >= 0 && static_cast<std::size_t>(rec.seq) < seen.size()) seen[static_cast<std::size_t>(rec.seq)] = 1;
                             }
