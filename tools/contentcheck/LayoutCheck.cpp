@@ -52,10 +52,17 @@ bool IsUnder(const engine::GameObject& object, const engine::GameObject& ancesto
     return false;
 }
 
-// Inside a scroll view (below the object that carries it): placed by its scrolling.
-bool InScrollView(const engine::GameObject& object, const engine::GameObject& root) {
+// Inside a scroll view (below the object that carries it): placed by its scrolling, and left to
+// it; with inView, only when its centre lies outside the view at the present scroll (what a
+// person sees of the list is checked as the rest).
+bool LeftToScrolling(const engine::GameObject& object, const engine::GameObject& root, bool inView) {
     for (const engine::GameObject* g = object.Parent(); g != nullptr; g = g->Parent()) {
-        if (g->GetComponent<engine::ScrollRect>() != nullptr) return true;
+        if (const auto* scroll = g->GetComponent<engine::ScrollRect>()) {
+            if (!inView) return true;
+            const engine::RectTransform* view = scroll->viewport ? scroll->viewport.Get() : g->GetComponent<engine::RectTransform>();
+            const auto* rt = object.GetComponent<engine::RectTransform>();
+            if (view == nullptr || rt == nullptr || !view->CanvasRect().Contains(rt->CanvasRect().Center())) return true;
+        }
         if (g == &root) break;
     }
     return false;
@@ -191,16 +198,22 @@ void KeepLayoutOnly(nlohmann::json& object) {
 
 // A sub-panel the HUD's code places into a slot of a HUD template, filling it: laid out in that
 // slot too, with the fold that carries the slot opened (moved to its first tween's end, as a press
-// on the fold's button does) and the cell template of each list shown, as the list draws its cells.
+// on the fold's button does) and the cell template of each list shown, as the list draws its cells
+// (what its scroll view shows of them is checked). The HUD template drawn over the host on the same
+// canvas, with the part that makes way while the fold is open hidden, must draw nothing over it.
 struct Hosted {
-    const char* file;  // the sub-panel's template
-    const char* host;  // the template holding the slot
-    const char* slot;  // path below the host's root
-    const char* fold;  // path below the host's root of what unfolds to show the slot
+    const char* file;     // the sub-panel's template
+    const char* host;     // the template holding the slot
+    const char* slot;     // path below the host's root
+    const char* fold;     // path below the host's root of what unfolds to show the slot
+    const char* over;     // the template drawn over the host
+    const char* madeWay;  // path below its root of what its code hides while the fold is open
 };
+
 constexpr Hosted kHosted[] = {
+    // The touch pad's movement stick hides while the friend list is unfolded (UIGame).
     {"Prefab/UI/Social/FriendListSubPanel.prefab", "Prefab/UI/Hud/UIGame.prefab", "Common/FriendBtn/Background/FriendListObj",
-     "Common/FriendBtn"},
+     "Common/FriendBtn", "Prefab/UI/Hud/UIMobileControl.prefab", "Joystick"},
 };
 
 std::string ReadFile(const std::filesystem::path& file) {
@@ -259,14 +272,22 @@ void CheckHosted(const std::filesystem::path& assets, const Hosted& hosted, engi
         findings.push_back({name, 0, 0, {name, "is not a template"}});
         return;
     }
+    nlohmann::json overJson = nlohmann::json::parse(ReadFile(assets / hosted.over), nullptr, false);
+    if (!overJson.is_object()) {
+        findings.push_back({name, 0, 0, {hosted.over, "is not a template"}});
+        return;
+    }
     const std::optional<engine::Vector2> unfolded = UnfoldedPlace(FindPath(hostJson, hosted.fold));
     KeepLayoutOnly(hostJson);
     KeepLayoutOnly(panelJson);
+    KeepLayoutOnly(overJson);
     engine::GameObject* hostOriginal = nullptr;
     engine::GameObject* panelOriginal = nullptr;
+    engine::GameObject* overOriginal = nullptr;
     try {
         hostOriginal = &engine::BuildTemplate(world, hostJson.dump(), hosted.host);
         panelOriginal = &engine::BuildTemplate(world, panelJson.dump(), hosted.file);
+        overOriginal = &engine::BuildTemplate(world, overJson.dump(), hosted.over);
     } catch (const std::exception& e) {
         findings.push_back({name, 0, 0, {name, std::string("does not load: ") + e.what()}});
         return;
@@ -300,8 +321,29 @@ void CheckHosted(const std::filesystem::path& assets, const Hosted& hosted, engi
             engine::GameObject& list = group->GetGameObject();
             for (std::size_t i = 0; i < list.ChildCount(); ++i) list.Child(i).SetActive(true);
         }
+        engine::GameObject& over = world.Instantiate(*overOriginal, &canvasObject);
+        over.SetName(overOriginal->Name());
+        engine::GameObject* madeWay = over.Find(hosted.madeWay);
+        if (madeWay == nullptr) {
+            findings.push_back({name, w, h, {over.Name(), std::string("has no part \"") + hosted.madeWay + "\" to make way"}});
+            world.DestroyImmediate(canvasObject);
+            return;
+        }
+        madeWay->SetActive(false);
         engine::Canvas::ForceUpdateCanvases();
-        for (LayoutFinding& f : CheckPanel(panel)) findings.push_back({name, w, h, std::move(f)});
+        PanelCheckOptions options;
+        options.scrolledInView = true;
+        for (LayoutFinding& f : CheckPanel(panel, options)) findings.push_back({name, w, h, std::move(f)});
+        const engine::Rect panelAt = panel.GetComponent<engine::RectTransform>()->CanvasRect();
+        for (engine::Graphic* graphic : over.GetComponentsInChildren<engine::Graphic>()) {
+            engine::GameObject& g = graphic->GetGameObject();
+            auto* rt = g.GetComponent<engine::RectTransform>();
+            if (!graphic->Enabled() || !g.ActiveInHierarchy() || !Visible(g) || rt == nullptr) continue;
+            const engine::Rect o = engine::Rect::Intersect(rt->CanvasRect(), panelAt);
+            if (o.width > kSlack && o.height > kSlack) {
+                findings.push_back({name, w, h, {PathOf(g, over), "draws over the unfolded " + panel.Name() + " at " + Box(o)}});
+            }
+        }
         world.DestroyImmediate(canvasObject);
     }
 }
@@ -322,7 +364,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
     Collect(panel, objects);
     for (engine::GameObject* g : objects) {
         auto* control = g->GetComponent<engine::Selectable>();
-        if (control == nullptr || !control->Enabled() || !control->interactable || InScrollView(*g, panel) || !Visible(*g)) continue;
+        if (control == nullptr || !control->Enabled() || !control->interactable || LeftToScrolling(*g, panel, options.scrolledInView) || !Visible(*g)) continue;
         auto* rt = g->GetComponent<engine::RectTransform>();
         if (rt == nullptr) continue;
         const engine::Rect r = rt->CanvasRect();
@@ -380,7 +422,7 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
     std::vector<Label> labels;
     for (engine::GameObject* g : objects) {
         auto* text = g->GetComponent<engine::Text>();
-        if (text == nullptr || !text->Enabled() || InScrollView(*g, panel) || !Visible(*g) || text->color.a <= 0.0f) continue;
+        if (text == nullptr || !text->Enabled() || LeftToScrolling(*g, panel, options.scrolledInView) || !Visible(*g) || text->color.a <= 0.0f) continue;
         if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         auto* rt = g->GetComponent<engine::RectTransform>();
         if (rt == nullptr) continue;

@@ -42,6 +42,9 @@ struct PanelCheckOptions {
     // pass, not by the layout: only labels of the same mover, and labels that stay put, are
     // compared. None: every label stays put.
     std::function<const engine::GameObject*(const engine::GameObject& label)> mover;
+    // What a scroll view shows now is checked as the rest of the panel (a list laid out with its
+    // cells as its code draws them); off: everything in a scroll view is left to it.
+    bool scrolledInView = false;
 };
 
 // The findings of a panel as it is laid out now (its canvas laid out for the current screen).

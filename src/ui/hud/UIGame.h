@@ -281,6 +281,7 @@ private:
     void GreyFriendAndJoin(bool grey);
     void SetUpSpeaker();
     void CancelFriendTimers();
+    void ShowPadStick(bool shown);
     void MatchGameCanvas();
     void SetUpGuideButton();
     void SetUpRoomStart();
@@ -336,6 +337,8 @@ private:
     std::shared_ptr<engine::Tween> friendUnfold_, friendFold_;
     engine::Ref<engine::GameObject> friendBackground_;
     engine::Ref<engine::GameObject> friendBtnImageTra_;
+    // The touch pad's movement stick while it makes way for the unfolded list.
+    engine::Ref<engine::GameObject> stickMadeWay_;
     int joinTimerIndex_ = -1;
     int exchangeTimerIndex_ = -1;
     int chatTimerIndex_ = -1;

@@ -14,6 +14,7 @@
 #include "ui/common/Popups.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
 #include "platform/log/UnfilledHook.h"
 #include "ui/common/HudLinks.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -147,6 +148,7 @@ void UIGame::OnFriendBtnClick() {
             [this, join] {
                 joinTimerIndex_ = -1;
                 if (join) join->SetActive(true);
+                ShowPadStick(true);
             },
             kFriendFoldSeconds);
         if (ExchangeOpen()) {
@@ -169,6 +171,7 @@ void UIGame::OnFriendBtnClick() {
         isFriendBtnOpen_ = true;
         if (friendBackground_) friendBackground_->SetActive(true);
         WidgetObject(ExchangeBtn).SetActive(false);
+        ShowPadStick(false);
     }
     // In a room the chat buttons make way for the unfolded list.
     HudChat* chat = HudLinks::chat ? HudLinks::chat() : nullptr;
@@ -194,6 +197,24 @@ void UIGame::OnJoinBtnClick() {
     Popups::OpenPanel("JoinRoomNotification", UINotificationUtil::JoinRoomNotification, [&code] {
         if (engine::RequiredHook(HudLinks::openJoinRoom, "HudLinks.openJoinRoom", "ui::RegisterModePanels")) HudLinks::openJoinRoom(code);
     });
+}
+
+// The pad's movement stick stands bottom left, where the unfolded list lies: it makes way for
+// the list as the join button does (over the list it would take the presses meant for the
+// friends' cells), and comes back with the join button once the list has folded away.
+void UIGame::ShowPadStick(bool shown) {
+    if (shown) {
+        if (engine::GameObject* stick = stickMadeWay_.Get()) stick->SetActive(true);
+        stickMadeWay_ = {};
+        return;
+    }
+    UIMobileControl* pad = UIPanelManager::GetPanel<UIMobileControl>();
+    if (pad == nullptr) return;
+    engine::GameObject& stick = pad->WidgetObject(UIMobileControl::Joystick);
+    // Hidden by someone else (a talk, the guide): theirs to show again.
+    if (!stick.ActiveSelf()) return;
+    stick.SetActive(false);
+    stickMadeWay_ = &stick;
 }
 
 void UIGame::CancelFriendTimers() {

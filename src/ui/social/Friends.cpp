@@ -57,7 +57,8 @@ void FriendListSubPanel::Awake() {
     w.Bind(*this);
     addFriendBtn_ = w.flAdd;
     addFriendTextBtn_ = w.flAddText;
-    friendItem_ = &FindChild(*w.flList, "FriendItem");
+    scrollView_ = w.flList;
+    friendItem_ = &FindChild(w.flList->GetGameObject(), "Content/FriendItem");
     friendItem_->SetActive(false);
     Instance = this;
     updateHandle_ = core::EventDispatcher::Instance().AddListener<>(core::EventName::UserDataEvent::OnFriendListUpdate,
@@ -66,12 +67,12 @@ void FriendListSubPanel::Awake() {
     OnClick(*addFriendTextBtn_, &FriendListSubPanel::OnAddFriendBtnClick);
     // Shown while its object is active: the answer to a delete is heard from enable to disable.
     ListenReply(&FriendListSubPanel::OndeleteFriend);
-    Redraw();
+    Redraw(true);
 }
 
 void FriendListSubPanel::OnEnable() {
     BaseUIPanel::OnEnable();
-    Redraw();
+    Redraw(true);
     StopFindFriends(true);
 }
 
@@ -94,11 +95,17 @@ std::vector<room::FriendInfo> FriendListSubPanel::Friends() const {
     return live ? *live : std::vector<room::FriendInfo>{};
 }
 
-void FriendListSubPanel::OnFriendListUpdate() { Redraw(); }
+// The answer comes every 3 s: were each one to put the list back at the top, a press meant for a
+// friend further down could land on another friend's cell.
+void FriendListSubPanel::OnFriendListUpdate() { Redraw(false); }
 
-void FriendListSubPanel::Redraw() {
+void FriendListSubPanel::Redraw(bool resetPosition) {
     const std::vector<room::FriendInfo> friends = Friends();
     social::FillCells(*friendItem_, made_, friends.size());
+    if (engine::ScrollRect* view = scrollView_.Get()) {
+        if (resetPosition) view->SetNormalizedPosition({0.0f, 1.0f});
+        else view->ScrollBy({0.0f, 0.0f});  // a shorter list: as far down as it now reaches
+    }
     cells_.resize(friends.size());
     for (std::size_t i = 0; i < friends.size(); ++i) {
         if (cells_[i].go.Get() != made_[i].Get()) {
@@ -223,7 +230,7 @@ void FriendListSubPanel::OndeleteFriend(const net::S2C_DeleteFriend& protocol) {
     Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"),
                                         core::Format(GetTranslationSafely(ok ? "删除好友,{0}" : "删除好友失败,{0}"), message),
                                         [ok] { engine::Logger::Info(ok ? "删除成功" : "删除失败"); });
-    Redraw();
+    Redraw(true);
 }
 
 void FriendListSubPanel::OnAddFriendBtnClick() { UINotificationUtil::ShowAddFriendNotification(); }

@@ -3,6 +3,7 @@
 // asks for every 3 s while the list is live) with invite, join and delete, and the add-friend
 // popup that sends a request by nick name. Names come from other players: shown as plain text.
 // A friend's head or frame id without a row is drawn with the table's first row and logged.
+// The cells scroll inside the list's area (wheel and drag), clipped to it.
 
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/events/EventDispatcher.h"
 #include "platform/room/RoomTypes.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "ui/framework/BaseUIPanel.h"
 
@@ -58,11 +60,14 @@ private:
         room::FriendInfo friendInfo;
         bool IsRefresh = false;
     };
-    void Redraw();
+    // Back at the top when the list is set up or shown again; a refresh keeps where the person
+    // scrolled to (within the new length).
+    void Redraw(bool resetPosition);
     void DrawCell(std::size_t index, const room::FriendInfo& f);
     void CloseSettings(std::size_t index);
     std::vector<room::FriendInfo> Friends() const;
 
+    engine::Ref<engine::ScrollRect> scrollView_;
     engine::Ref<engine::GameObject> friendItem_;
     engine::Ref<engine::Button> addFriendBtn_, addFriendTextBtn_;
     std::vector<engine::Ref<engine::GameObject>> made_;

@@ -1087,23 +1087,25 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
 }
 
 // The friend list is checked in the HUD's friend area it fills, unfolded from the window's left
-// edge with a cell shown: a copy with one fault in the list or in the area names the cell's part
-// that leaves the window or loses its press, and fails.
+// edge with a cell shown in its scroll view, and under the touch pad drawn over the HUD with its
+// stick made way: a copy with one fault in the list, in the area or in the pad names the cell's
+// part that leaves the window or loses its press, or the pad's part over the list, and fails.
 TEST(ContentCheckLayout, AFaultOfTheFriendListInItsUnfoldedAreaNamesTheCellsPart) {
   const std::string list = "Prefab/UI/Social/FriendListSubPanel.prefab";
   const std::string hud = "Prefab/UI/Hud/UIGame.prefab";
+  const std::string pad = "Prefab/UI/Hud/UIMobileControl.prefab";
   const std::string where = list + " in " + hud + " Common/FriendBtn/Background/FriendListObj";
   const auto fold = [](nlohmann::json& t) -> nlohmann::json& { return Child(Child(t, "Common"), "FriendBtn"); };
-  const auto cell = [](nlohmann::json& t) -> nlohmann::json& { return Child(Child(t, "FriendList"), "FriendItem"); };
+  const auto cell = [](nlohmann::json& t) -> nlohmann::json& { return Child(Child(Child(t, "FriendList"), "Content"), "FriendItem"); };
   const struct {
     const char* fault;
-    bool inHud;  // the fault is put in the HUD's template, else in the list's
+    const std::string& in;  // the template the fault is put in
     std::function<void(nlohmann::json&)> put;
     std::string expected;
   } cases[] = {
-      {"the list moved left in its area", false, [](nlohmann::json& t) { Rect(Child(t, "FriendList"))["anchoredPosition"] = {-30, 24}; },
-       where + " at 960x540: FriendListSubPanel/FriendList/FriendItem/HeadIcon lies outside the canvas (0, 0, 1280 x 720) at (-14, 468, 64 x 64)"},
-      {"the area unfolds less far than it is wide", true,
+      {"the list moved left in its area", list, [](nlohmann::json& t) { Rect(Child(t, "FriendList"))["anchoredPosition"] = {-30, 24}; },
+       where + " at 960x540: FriendListSubPanel/FriendList/Content/FriendItem/HeadIcon lies outside the canvas (0, 0, 1280 x 720) at (-14, 468, 64 x 64)"},
+      {"the area unfolds less far than it is wide", hud,
        [&](nlohmann::json& t) {
          for (nlohmann::json& c : fold(t)["components"]) {
            if (c["type"] == "TweenAnimation") {
@@ -1113,20 +1115,30 @@ TEST(ContentCheckLayout, AFaultOfTheFriendListInItsUnfoldedAreaNamesTheCellsPart
          }
        },
        where + " at 2340x1080: FriendListSubPanel/AddFriendBtn lies outside the canvas (0, 0, 1560 x 720) at (-8, 70, 56 x 56)"},
-      {"the head's frame takes the presses meant for the head", false,
+      {"the head's frame takes the presses meant for the head", list,
        [&](nlohmann::json& t) {
          for (nlohmann::json& c : Child(cell(t), "HeadFrame")["components"]) {
            if (c["type"] == "Image") c["fields"]["raycastTarget"] = true;
          }
        },
-       where + " at 1280x720: FriendListSubPanel/FriendList/FriendItem/HeadIcon is covered by FriendListSubPanel/FriendList/FriendItem/HeadFrame"},
+       where + " at 1280x720: FriendListSubPanel/FriendList/Content/FriendItem/HeadIcon is covered by FriendListSubPanel/FriendList/Content/FriendItem/HeadFrame"},
+      {"the pad's reload button moved into the list's place", pad,
+       [](nlohmann::json& t) {
+         nlohmann::json& r = Rect(Child(t, "Button6"));
+         r["anchorMin"] = {0, 0};
+         r["anchorMax"] = {0, 0};
+         r["anchoredPosition"] = {150, 300};
+       },
+       where + " at 1280x720: UIMobileControl/Button6 draws over the unfolded FriendListSubPanel at (124, 274, 52 x 52)"},
+      {"the pad's stick renamed, so that nothing makes way", pad, [](nlohmann::json& t) { Child(t, "Joystick")["name"] = "Stick"; },
+       where + " at 960x540: UIMobileControl has no part \"Joystick\" to make way"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
     testcommon::TempFolder copy{"content_check_layout_hosted"};
-    for (const std::string& file : {list, hud}) {
+    for (const std::string& file : {list, hud, pad}) {
       nlohmann::json t = nlohmann::json::parse(ReadText(SourceAssets() / file));
-      if ((file == hud) == c.inHud) c.put(t);
+      if (file == c.in) c.put(t);
       fs::create_directories((copy.Path() / file).parent_path());
       std::ofstream(copy.Path() / file) << t.dump(1);
     }

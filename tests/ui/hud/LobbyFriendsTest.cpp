@@ -187,6 +187,87 @@ TEST_F(LobbyFriends, TheUnfoldedListLiesClearOfTheHunterBadgeAndInsideTheWindow)
     }
 }
 
+bool Inside(const engine::Rect& r, const engine::Rect& area) {
+    return r.x >= area.x - 0.5f && r.y >= area.y - 0.5f && r.xMax() <= area.xMax() + 0.5f && r.yMax() <= area.yMax() + 0.5f;
+}
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const engine::Rect o = engine::Rect::Intersect(a, b);
+    return o.width > 0.0f && o.height > 0.0f;
+}
+engine::Rect RectOf(const engine::GameObject& g) { return g.GetComponent<engine::RectTransform>()->CanvasRect(); }
+// The object a press at a canvas point reaches, or null.
+const engine::GameObject* HitAt(const engine::GameObject& on, engine::Vector2 canvasPoint) {
+    const engine::Graphic* hit = engine::EventSystem::Raycast(engine::Canvas::Of(on)->CanvasToScreen(canvasPoint));
+    return hit != nullptr ? &hit->GetGameObject() : nullptr;
+}
+bool Within(const engine::GameObject* g, const engine::GameObject& ancestor) {
+    for (; g != nullptr; g = g->Parent()) {
+        if (g == &ancestor) return true;
+    }
+    return false;
+}
+
+// Nine friends, more than the unfolded list's area holds: the cells scroll inside the area and are
+// clipped to it, the area stands clear of the add buttons, which take their presses, and the wheel
+// over the list brings the last friend into the area, where a refresh leaves it. The pad's movement
+// stick, which stands where the unfolded list lies, makes way for the list (nothing of the pad
+// draws over it or takes its cells' presses) and comes back with the join button after the fold.
+TEST_F(LobbyFriends, ALongListScrollsInsideItsAreaClearOfTheAddButtonsAndThePadsStick) {
+    for (int i = 1; i <= 9; ++i) friends.push_back({"u" + std::to_string(i), "F" + std::to_string(i), 1, "", "", ""});
+    Open("Lobby", 2);
+    engine::GameObject& stick = pad().WidgetObject(UIMobileControl::Joystick);
+    ASSERT_TRUE(stick.ActiveInHierarchy()) << "the hall's stick while the list is folded";
+    Hud().Click(kFriendPath);
+    Settle();
+    EXPECT_FALSE(stick.ActiveInHierarchy()) << "made way for the unfolded list";
+    FriendListSubPanel* list = game().WidgetObject(UIGame::FriendListObj).GetComponentInChildren<FriendListSubPanel>();
+    ASSERT_NE(list, nullptr);
+    const std::vector<engine::GameObject*> cells = list->Cells();
+    ASSERT_EQ(cells.size(), 9U);
+    engine::Canvas::ForceUpdateCanvases();
+    const UIDriver panel(list->GetGameObject());
+    engine::GameObject& area = panel.Get("FriendList");
+    const engine::Rect areaAt = RectOf(area);
+    const engine::Rect panelAt = RectOf(list->GetGameObject());
+    for (const char* add : {"AddFriendBtn", "AddFriendTextBtn"}) {
+        engine::GameObject& button = panel.Get(add);
+        EXPECT_FALSE(Overlap(RectOf(button), areaAt)) << add << " under the list's area";
+        EXPECT_TRUE(Within(HitAt(button, RectOf(button).Center()), button)) << add << " takes its press";
+    }
+    for (engine::GameObject* cell : cells) {
+        // The cell is drawn and hit only through the clip of the area it scrolls in.
+        const engine::GameObject* clip = cell->Parent();
+        while (clip != nullptr && clip->GetComponent<engine::RectMask>() == nullptr) clip = clip->Parent();
+        ASSERT_EQ(clip, &area) << cell->Name();
+        const engine::Rect at = RectOf(*cell);
+        const engine::GameObject* hit = HitAt(*cell, at.Center());
+        EXPECT_EQ(Within(hit, *cell), areaAt.Contains(at.Center())) << cell->Name() << " at " << at.y << ": hit "
+                                                                       << (hit ? hit->Name() : "nothing");
+    }
+    EXPECT_TRUE(Inside(RectOf(*cells[0]), areaAt)) << "the list starts at its first friend";
+    EXPECT_FALSE(Overlap(RectOf(*cells[8]), areaAt)) << "the last friend below the area";
+    for (auto* g : pad().GetGameObject().GetComponentsInChildren<engine::Graphic>()) {
+        if (!g->GetGameObject().ActiveInHierarchy()) continue;
+        EXPECT_FALSE(Overlap(RectOf(g->GetGameObject()), panelAt)) << "the pad's " << g->GetGameObject().Name() << " over the list";
+    }
+
+    for (int i = 0; i < 40; ++i) engine::EventSystem::Current().Scroll(engine::Canvas::Of(area)->CanvasToScreen(areaAt.Center()), {0.0f, -1.0f});
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(Inside(RectOf(*cells[8]), areaAt)) << "the wheel brings the last friend into the area";
+    EXPECT_FALSE(Within(HitAt(*cells[0], RectOf(*cells[0]).Center()), *cells[0])) << "the first friend scrolled out";
+    UIDriver(*cells[8]).Click("HeadIcon");
+    EXPECT_TRUE(list->IsRefresh(8)) << "the last friend's head takes the press";
+    list->OnFriendListUpdate();
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(Inside(RectOf(*cells[8]), areaAt)) << "a refresh keeps the place";
+
+    Hud().Click(kFriendPath);
+    Seconds(0.5);
+    EXPECT_FALSE(stick.ActiveInHierarchy()) << "still folding";
+    Seconds(0.3);
+    EXPECT_TRUE(stick.ActiveInHierarchy()) << "back with the join button";
+}
+
 // What a press at a lobby button's centre reaches on the window: the button itself (or a part of
 // it), pressable. Below hunter level 2 the redeem button stands greyed and deaf; from level 2 the
 // friend list, the redeem button and the settings button all take the press.
