@@ -8,7 +8,7 @@
 #
 #   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]]
 #                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked]
-#                     [--extra-mails N] [--stars N] [--developer] [-- CLIENT_ARGS...]
+#                     [--extra-mails N] [--extra-friends N] [--stars N] [--developer] [-- CLIENT_ARGS...]
 #
 # --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
 # --input-script FILE, developer builds). --factor-ready makes the new account ready for the
@@ -27,6 +27,8 @@
 # --training-unlocked): the hall's trainer offers the training ground's room.
 # --extra-mails N gives the new account N more mails (the devserver's --extra-mails): the
 # lobby's mail list is longer than its view; its last two mails have long bodies, the last ten rewards.
+# --extra-friends N makes the new account start with N more friends, "Friend 1" to "Friend N" (the
+# devserver's --extra-friends): the lobby's friend list is longer than its area and scrolls.
 # --stars N makes the new account holding N stars (the devserver's --stars): the hall's alchemist
 # refines the healing potion with 20; without it the account has none, and the star chest of its
 # first level opens the guide's star tour.
@@ -47,7 +49,7 @@
 # devserver that ended before the client is named on stderr, with its exit code or signal.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
-bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked= training_unlocked= extra_mails= stars= developer=
+bin= out= ticks= person= players=1 virtual= factor_ready= guide_finished= pet_worn= deck_worn= ark_unlocked= training_unlocked= extra_mails= extra_friends= stars= developer=
 while [[ $# -gt 0 ]]; do
   case $1 in
     --bin) bin=$2; shift 2 ;;
@@ -63,13 +65,14 @@ while [[ $# -gt 0 ]]; do
     --ark-unlocked) ark_unlocked=1; shift ;;
     --training-unlocked) training_unlocked=1; shift ;;
     --extra-mails) extra_mails=$2; shift 2 ;;
+    --extra-friends) extra_friends=$2; shift 2 ;;
     --stars) stars=$2; shift 2 ;;
     --developer) developer=1; shift ;;
     --) shift; break ;;
     *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [--extra-mails N] [--stars N] [--developer] [-- CLIENT_ARGS...]" >&2; exit 2; }
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N] [--person [--players N] [--virtual-display]] [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked] [--extra-mails N] [--extra-friends N] [--stars N] [--developer] [-- CLIENT_ARGS...]" >&2; exit 2; }
 if [[ -n $person && -z $virtual ]]; then
   [[ -n ${DISPLAY:-} ]] || { echo "window.sh: --person needs a display (DISPLAY is not set)" >&2; exit 77; }
 else
@@ -106,6 +109,7 @@ server_args+=(--channel-port 0 --payment-address loopback --payment-port 8001)
 [[ -n $ark_unlocked ]] && server_args+=(--ark-unlocked)
 [[ -n $training_unlocked ]] && server_args+=(--training-unlocked)
 [[ -n $extra_mails ]] && server_args+=(--extra-mails "$extra_mails")
+[[ -n $extra_friends ]] && server_args+=(--extra-friends "$extra_friends")
 [[ -n $stars ]] && server_args+=(--stars "$stars")
 client_dev_args=()
 if [[ -n $developer ]]; then

@@ -7,7 +7,7 @@
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
 //             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]
-//             [--extra-mails N] [--stars N]
+//             [--extra-mails N] [--extra-friends N] [--stars N]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -43,6 +43,9 @@
 // mails: the lobby's mail list is longer than its view (runs that look at its scrolling); from
 // N = 2, mail N - 1 has a long text body and mail N a long body with ten rewards (the detail's
 // body and reward row scroll).
+// --extra-friends N makes new accounts start as friends of N more accounts, "Friend 1" to
+// "Friend N", after the demo's two: the lobby's friend list is longer than its area (runs that
+// look at its scrolling).
 // --stars N makes new accounts holding N stars (runs that spend them, as the alchemist's healing
 // potion at 20); without it a new account has none, and its first level's star chest opens the
 // star tour.
@@ -89,8 +92,8 @@ constexpr const char* kUsage =
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
     "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
-    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked] [--extra-mails N] [--stars N]\n"
-    "                 [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
+    "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked] [--extra-mails N] [--extra-friends N]\n"
+    "                 [--stars N] [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
   std::filesystem::path tablesDir;
   int contentPort = 8080;
   int extraMails = 0;
+  int extraFriends = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-game-server") {
@@ -217,6 +221,9 @@ int main(int argc, char** argv) {
       } else if (arg == "--extra-mails") {
         extraMails = std::stoi(value);
         if (extraMails < 0) return Usage();
+      } else if (arg == "--extra-friends") {
+        extraFriends = std::stoi(value);
+        if (extraFriends < 0) return Usage();
       } else if (arg == "--stars") {
         gameSettings.startStar = std::stoi(value);
         if (gameSettings.startStar < 0) return Usage();
@@ -278,6 +285,9 @@ int main(int argc, char** argv) {
       for (int n = 1; n <= extraMails; ++n) {
         const std::string title = "Mail " + std::to_string(n);
         gameSettings.demo.welcomeMails.push_back({title, title, "系统", {}});
+      }
+      for (int n = 1; n <= extraFriends; ++n) {
+        gameSettings.demo.friends.push_back({"demo_friend_" + std::to_string(n), "Friend " + std::to_string(n)});
       }
       // The last two are longer than the detail's views: a text body, then a body with a row of
       // rewards wider than its view.

@@ -699,6 +699,33 @@ TEST(WindowProcess, APersonAddsAFriendFromTheLobbysFriendListAndTheListShowsIt) 
     Clean(out);
 }
 
+// The lines of a screen's list of pressable controls ("X Y PATH") whose path holds the text.
+std::size_t ControlsWith(const fs::path& list, const std::string& text) {
+    std::istringstream lines(Read(list));
+    std::size_t n = 0;
+    for (std::string line; std::getline(lines, line);) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A new guest with more friends than the lobby's friend list shows at once (the devserver's
+// --extra-friends) scrolls it at the window (tests/app/data/window-friend-scroll-input.txt): the
+// unfolded list offers the five friends its area holds, the wheel brings the last friend into the
+// area, where its head opens its settings, and the list folds again; no picture shows anything out
+// of place.
+TEST(WindowProcess, APersonScrollsALongFriendListToItsLastFriend) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_friend_scroll");
+    ASSERT_TRUE(Ran(PersonCommand(out, "--factor-ready --extra-friends 6", 480, "window-friend-scroll-input.txt", ScreensOption(out)), out,
+                    {"client.err"}));
+    ExpectShots(out, {"friends", "friends-scrolled", "friend-settings", "friends-folded"});
+    const fs::path screens = out / "screens";
+    EXPECT_EQ(ControlsWith(screens / "friends.controls.txt", "/FriendItem(Clone)/HeadIcon"), 5U) << Read(screens / "friends.controls.txt");
+    EXPECT_EQ(ControlsWith(screens / "friend-settings.controls.txt", "/FriendItem(Clone)/DeleteBtn"), 1U)
+        << "the last friend's settings open" << Read(screens / "friend-settings.controls.txt");
+    EXPECT_EQ(Read(screens / "screen-check.txt"), "");
+    Clean(out);
+}
+
 // The channel's pay pages the client opened in the run.
 std::size_t PayPages(const std::string& played) {
     std::size_t pages = 0;
