@@ -208,10 +208,11 @@ bool Within(const engine::GameObject* g, const engine::GameObject& ancestor) {
 }
 
 // Nine friends, more than the unfolded list's area holds: the cells scroll inside the area and are
-// clipped to it, the area stands clear of the add buttons, which take their presses, and the wheel
-// over the list brings the last friend into the area, where a refresh leaves it. The pad's movement
-// stick, which stands where the unfolded list lies, makes way for the list (nothing of the pad
-// draws over it or takes its cells' presses) and comes back with the join button after the fold.
+// clipped to it, the area stands clear of the add buttons, which take their presses, a drag moves
+// the list and the wheel over it brings the last friend into the area, where a refresh leaves it.
+// The pad's movement stick, which stands where the unfolded list lies, makes way for the list
+// (nothing of the pad draws over it or takes its cells' presses) and comes back with the join
+// button after the fold.
 TEST_F(LobbyFriends, ALongListScrollsInsideItsAreaClearOfTheAddButtonsAndThePadsStick) {
     for (int i = 1; i <= 9; ++i) friends.push_back({"u" + std::to_string(i), "F" + std::to_string(i), 1, "", "", ""});
     Open("Lobby", 2);
@@ -251,6 +252,12 @@ TEST_F(LobbyFriends, ALongListScrollsInsideItsAreaClearOfTheAddButtonsAndThePads
         EXPECT_FALSE(Overlap(RectOf(g->GetGameObject()), panelAt)) << "the pad's " << g->GetGameObject().Name() << " over the list";
     }
 
+    // A drag that starts on a friend's head moves the list, not the settings.
+    const float firstTop = RectOf(*cells[0]).yMax();
+    UIDriver(*cells[1]).Drag("HeadIcon", {0.0f, 60.0f});
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_GT(RectOf(*cells[0]).yMax(), firstTop + 20.0f) << "dragged up";
+    EXPECT_FALSE(list->IsRefresh(1)) << "a drag is no press";
     for (int i = 0; i < 40; ++i) engine::EventSystem::Current().Scroll(engine::Canvas::Of(area)->CanvasToScreen(areaAt.Center()), {0.0f, -1.0f});
     engine::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(Inside(RectOf(*cells[8]), areaAt)) << "the wheel brings the last friend into the area";
