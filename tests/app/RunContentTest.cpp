@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -225,6 +226,57 @@ TEST(RunContentLooks, TheGuideStagesAliceAndBossAreFiguresOfTheirOwn) {
     const auto boss = config::PropertyConfig::Current().Get("BeginnerGuide_FinalBossUlner_2");
     EXPECT_EQ(boss->BossBloodSpritePath, "BossHead/GuideUlner");
     EXPECT_EQ(boss->BossVSSpritePath, "VSNotification/BossGuideUlner");
+}
+
+// Every talker of the lobby halls is a figure of its own: the row its holder names draws a picture
+// of the Characters atlas cut from a place of the art that no other character of the looks and no
+// other Characters picture is cut from, so no two of the hall's people (nor a hero or monster)
+// look alike and none is a painted square.
+TEST(RunContentLooks, EveryTalkerOfTheLobbyHallsIsAFigureOfItsOwn) {
+    const fs::path assets = tree_paths::AssetsDir();
+    const auto art = nlohmann::json::parse(std::ifstream(assets / ".." / "art" / "atlases.json"));
+    const auto looks = nlohmann::json::parse(std::ifstream(assets / "View" / "Looks.json"));
+    // The property rows of the scene's objects that talk, at any depth.
+    const std::function<void(const nlohmann::json&, std::set<std::string>&)> talkers = [&talkers](const nlohmann::json& objects,
+                                                                                                  std::set<std::string>& rows) {
+        for (const auto& o : objects) {
+            std::string row;
+            bool talks = false;
+            for (const auto& c : o.value("components", nlohmann::json::array())) {
+                if (c.value("type", "") == "NPCTalker") talks = true;
+                if (c.value("type", "") == "PropertyHolder") row = c["fields"].value("PropertyConfig", "");
+            }
+            if (talks && !row.empty()) rows.insert(row);
+            talkers(o.value("children", nlohmann::json::array()), rows);
+        }
+    };
+    std::set<std::string> rows;
+    for (const char* hall : {"Demo_ClientLobby", "Demo_LobbyHall"}) {
+        std::set<std::string> own;
+        talkers(nlohmann::json::parse(std::ifstream(assets / "Scenes" / (std::string(hall) + ".scene")))["objects"], own);
+        EXPECT_GE(own.size(), 4u) << hall;
+        rows.insert(own.begin(), own.end());
+    }
+    EXPECT_EQ(rows.size(), 15u) << "the store, smith, alchemist, claw machine, Alice, the sigil stone and the rest";
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(looks["characters"].contains(row));
+        const std::string picture = looks["characters"][row]["body"].value("picture", "");
+        EXPECT_EQ(picture, "Characters/" + row);
+        const nlohmann::json figure = FirstTileOf(art, picture);
+        ASSERT_FALSE(figure.is_null()) << picture;
+        for (const auto& [name, other] : looks["characters"].items()) {
+            const std::string otherPicture = other["body"].value("picture", "");
+            if (name != row && !otherPicture.empty()) {
+                EXPECT_NE(FirstTileOf(art, otherPicture), figure) << name << " draws " << otherPicture;
+            }
+        }
+        for (const auto& e : art["atlases"]["Characters"]) {
+            if ("Characters/" + e.value("name", "") != picture) {
+                EXPECT_NE(FirstTile(e), figure) << e.value("name", "");
+            }
+        }
+    }
 }
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {

@@ -1,5 +1,6 @@
 #include "PictureCheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -127,6 +128,44 @@ std::set<std::string, std::less<>> LookNames(const fs::path& assets, std::vector
 bool SheetHas(const Sheets& sheets, std::string_view path) {
     const auto sheet = sheets.find(path.substr(0, path.find('/')));
     return sheet != sheets.end() && sheet->second.contains(path);
+}
+
+// A painted look of a name its atlas's sheet also holds takes the name in the sprite library, so
+// every panel that asks for it (an item's icon on a reward) shows the painted shape, not the picture.
+void FindPaintedOverSheets(const nlohmann::json& node, const std::string& file, const Sheets& sheets, std::vector<Finding>& out) {
+    if (node.is_object()) {
+        if (node.contains("shape") && node.contains("name") && node["name"].is_string()) {
+            const std::string name = node["name"].get<std::string>();
+            const auto picture = node.find("picture");
+            const bool takesPicture = picture != node.end() && picture->is_string() && picture->get<std::string>() == name;
+            if (SheetHas(sheets, name) && !takesPicture) {
+                out.push_back({file, 0, "sprites", name,
+                               "paints a shape over the picture its atlas's sheet holds: every panel that shows it draws the "
+                               "shape (take the sheet's picture as the look's \"picture\")",
+                               ""});
+            }
+        }
+        for (const auto& [key, value] : node.items()) FindPaintedOverSheets(value, file, sheets, out);
+    } else if (node.is_array()) {
+        for (const auto& value : node) FindPaintedOverSheets(value, file, sheets, out);
+    }
+}
+
+void CheckPaintedOverSheets(const fs::path& assets, const Sheets& sheets, std::vector<Finding>& findings) {
+    if (!fs::is_directory(assets / "View")) return;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assets / "View")) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::ifstream in(file);
+        try {
+            FindPaintedOverSheets(nlohmann::json::parse(in), "View/" + file.filename().string(), sheets, findings);
+        } catch (const std::exception&) {
+            // LookNames reports a looks file that does not load.
+        }
+    }
 }
 
 std::string Lower(std::string text) {
@@ -547,6 +586,7 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
         }
     }
     const std::set<std::string, std::less<>> looks = LookNames(assets, findings);
+    CheckPaintedOverSheets(assets, sheets, findings);
     const std::set<std::string, std::less<>> sounds = EffectSoundNames(content);
     // Atlas templates come only from the art step, so a row naming an atlas without a sheet names
     // a picture nobody can load.

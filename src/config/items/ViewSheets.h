@@ -11,12 +11,14 @@
 
 namespace config {
 
-inline constexpr std::array<std::string_view, 5> kViewSheets = {
+inline constexpr std::array<std::string_view, 7> kViewSheets = {
     "Characters",    // the characters' packed pictures, before the looks that name them
     "BattleEffect",  // the effects' frames
     "LevelFloor",    // the level's floor tiles
     "Room",          // the ship's torches, dummies and star figure: frames of the objects' looks' controllers
     "MapItemCommon", // the white digits the shop stands and the wave bar's countdown both draw
+    "MapItem",       // the drops' pictures, which their looks take before any panel shows them as items
+    "BottleIcon",    // the potions' icons: the shop stands' goods and the reward panels' items alike
 };
 
 constexpr bool IsViewSheet(std::string_view atlas) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "config/level/AdventureMapTables.h"
 #include "config/tables/BigMapTypeCardRandomConfig.h"
 #include "config/tables/CardRewardRandomConfig.h"
+#include "config/tables/LongBigMapConfig.h"
 #include "config/tables/NewBigMapConfig.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -271,6 +273,62 @@ TEST_F(BigMapGrassScene, EveryButtonOfTheNormalLongMapsRouteShowsItsRewardBadge)
     }
     EXPECT_EQ(buttons, 13) << "the two normal routes: seven buttons and six";
     EXPECT_EQ(engine::Random::Engine().GetState(), before);
+    config::NewBigMapConfig::LoadInstance("");
+}
+
+// The difficult long maps' routes show a badge on every button too: each of their big maps, with
+// any number of light factors the chooser (first map) or the room (later maps) carries.
+TEST_F(BigMapGrassScene, EveryButtonOfTheDifficultLongMapsRoutesShowsItsRewardBadge) {
+    config::NewBigMapConfig::LoadInstance(ReadContent("Config/NewBigMapConfig.txt"));
+    config::LongBigMapConfig::LoadInstance(ReadContent("Config/LongBigMapConfig.txt"));
+    match::RoomCustomDataManager room;
+    room.gameType = 2;
+    BigMapManager::InstallRoomHooks(room);
+    ASSERT_TRUE(room.hooks.routeCardRewards);
+    const int chooser = sim::TandemManager::smallestAndActiveId;
+    sim::TandemManager::smallestAndActiveId = 7;
+    const engine::Random::State before = engine::Random::Engine().GetState();
+    std::map<int32_t, int> buttonsByDifficulty;
+    for (const auto& map : config::LongBigMapConfig::Current().rowList()) {
+        if (map->Difficulty <= 0) continue;
+        room.difficulty = map->Difficulty;
+        for (int32_t n = 1; n <= map->Num; ++n) {
+            const std::vector<int32_t> chosen(static_cast<std::size_t>(n), 0);
+            for (const std::size_t factors : {0u, 3u, 5u}) {
+                room.playerSelectLightFactorDic[7] = std::vector<int32_t>(factors, 1);
+                room.lightFactor = std::vector<int32_t>(factors, 1);
+                int buttons = 0;
+                for (const auto& route : config::NewBigMapConfig::Current().rowList()) {
+                    if (route->UseType != 1 || !route->PathMapping ||
+                        std::find(route->PathMapping->begin(), route->PathMapping->end(), n) == route->PathMapping->end()) {
+                        continue;
+                    }
+                    for (const auto& step : config::RouteSteps(*route, map->Difficulty)) {
+                        for (const int32_t type : step) {
+                            SCOPED_TRACE(map->ID + " map " + std::to_string(n) + ", " + std::to_string(factors) + " factors, " +
+                                         route->ID + " type " + std::to_string(type));
+                            ++buttons;
+                            const std::string rewards = room.hooks.routeCardRewards(room, type, chosen, map->Difficulty);
+                            const std::string badge = rewards.substr(0, rewards.find('%'));
+                            EXPECT_EQ(rewards, badge + "%%") << "no slot-1 or slot-2 rows";
+                            const auto set = config::CardRewardRandomConfig::Current().TryGet(badge);
+                            ASSERT_TRUE(set) << rewards;
+                            EXPECT_FALSE(set->BigMapSprite.empty());
+                            if (type >= 3) {
+                                EXPECT_EQ(badge, "RewardSet_Elite") << "elite and boss levels";
+                            }
+                        }
+                    }
+                }
+                EXPECT_EQ(buttons, 9) << "the nightmare route: six steps of nine buttons";
+                buttonsByDifficulty[map->Difficulty] += buttons;
+            }
+        }
+    }
+    EXPECT_EQ(buttonsByDifficulty.size(), 2u) << "difficulties 1 and 2";
+    EXPECT_EQ(engine::Random::Engine().GetState(), before) << "unweighted rows take no draw";
+    sim::TandemManager::smallestAndActiveId = chooser;
+    config::LongBigMapConfig::LoadInstance("");
     config::NewBigMapConfig::LoadInstance("");
 }
 

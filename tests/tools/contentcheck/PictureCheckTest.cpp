@@ -72,6 +72,27 @@ TEST_F(PictureCheckTest, NamesTheRowAndCodePicturesTheSheetsLackAndNothingElse) 
     EXPECT_EQ(findings[4].column, "Sprite");
 }
 
+// A painted look of a name its atlas's sheet holds takes the name from the sheet's picture, so a
+// panel showing it as an item (a potion's icon on the card reward) draws the painted shape: the
+// check names every such look unless it takes the sheet's own picture.
+TEST_F(PictureCheckTest, NamesAPaintedLookThatHidesItsSheetsPicture) {
+    Write(root / "content" / "art" / "Atlas" / "BottleIcon.json",
+          R"({"texture": "t", "sprites": [{"name": "BottleIcon/Heal", "rect": [0, 0, 64, 64], "border": [0, 0, 0, 0], "ppu": 100},)"
+          R"( {"name": "BottleIcon/Rage", "rect": [66, 0, 64, 64], "border": [0, 0, 0, 0], "ppu": 100}]})");
+    fs::create_directories(root / "assets" / "View");
+    Write(root / "assets" / "View" / "ObjectLooks.json",
+          R"({"sprites": [{"name": "BottleIcon/Heal", "shape": "disc", "width": 6, "height": 8},)"
+          R"( {"name": "BottleIcon/Rage", "picture": "BottleIcon/Rage", "picturePpu": 128, "shape": "disc"},)"
+          R"( {"name": "BottleIcon/Pulse", "picture": "BottleIcon/Rage", "shape": "disc"},)"
+          R"( {"name": "Effect/Heal", "shape": "disc"}]})");
+    Write(root / "assets" / "View" / "Looks.json", R"({"characters": {"Slime": {"body": {"name": "CommonUI/headBig_0", "shape": "blob"}}}})");
+    const auto findings = CheckPictures(root / "assets", root / "content", {});
+    std::vector<std::string> named;
+    for (const auto& f : findings) named.push_back(f.table + " " + f.column + " " + f.value);
+    EXPECT_EQ(named, (std::vector<std::string>{"View/Looks.json sprites CommonUI/headBig_0", "View/ObjectLooks.json sprites BottleIcon/Heal"}));
+    for (const auto& f : findings) EXPECT_NE(f.problem.find("paints a shape over the picture"), std::string::npos) << f.problem;
+}
+
 // A ship part's numbered pieces name their pictures by a format: each of the pieces 1 to 5 must
 // be in the sheet.
 TEST_F(PictureCheckTest, ANumberedPiecesFormatNamesEachPieceItsSheetLacks) {
