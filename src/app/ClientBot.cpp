@@ -113,8 +113,9 @@ public:
     bool ClosesTheTourChoice() const override { return !options_.inputScript.empty(); }
     bool PlaysTheNamedRoom() const override { return false; }
     // A scripted person who opens the choice and presses nothing on it opens the adventure
-    // map's room, as the bot does: the choice offers that begin through no button.
-    bool TakesTheAdventureBegin() override { return options_.adventure && Leaves().adventureBegin; }
+    // map's room (the run of no other mode), as the bot does: the choice offers that begin
+    // through no button.
+    bool TakesTheAdventureBegin() override { return options_.mode.empty() && Leaves().adventureBegin; }
     bool PaysOnThePayPage() const override { return false; }
     bool WalksTheWaitingRoom() const override { return true; }
     bool LooksAtTheRunsEnd() const override { return true; }
