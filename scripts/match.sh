@@ -18,7 +18,7 @@
 #                    [--kill-at TICK] [--hold-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--console-second TICK:TYPE:ARGUMENT]
-#                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE [--person-restart FILE]] [--room NAME] [--screens DIR] [--seed N]
+#                    [--window-input FILE] [--window-joiner FILE] [--window-rejoin FILE] [--person-script FILE [--person-restart FILE]] [--person-host FILE] [--room NAME] [--screens DIR] [--seed N]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--guide-finished] [--levels NAME,NAME...] [--language NAME]
@@ -90,7 +90,17 @@
 #                    device and plays script F (what a restart keeps, what the next login shows);
 #                    the Nth restart's pictures go to SCREENS/after-restart-N and its screen check
 #                    joins the run's
-#   --room NAME      the run's room, its code (default: match-PID)
+#   --person-host F  with --person-script or --window-joiner: the room's first client is a person
+#                    too, at a window of its own, pressing what script F says (its login, the
+#                    lobby's start and the game-type choice, which opens its room, and the run
+#                    beside the second person). Its room's code is its own (its log and its join
+#                    popup name it): the second client is started once it is in that room, its
+#                    script's "{room}" (the code it types into the join popup) made that code. Its
+#                    pictures go to SCREENS/host (with --person-script, or --screens); with
+#                    --person-script their screen check joins the run's, and with --adventure its
+#                    passed adventure run must be held by the game server too
+#   --room NAME      the run's room, its code (default: match-PID); a joiner's script's "{room}"
+#                    stands for it
 #   --kill-on-map    kill the second client once it printed its first line of the adventure map
 #                    and start it again: it comes back to the map's walk (the first client's bot
 #                    presses the map's buttons only while the second is in the room)
@@ -148,6 +158,8 @@ window_rejoin=""
 person_restarts=()
 person=""
 person_uid=""
+person_host=""
+host_uid=""
 person_before=""
 room=""
 screens=""
@@ -187,6 +199,7 @@ while (($#)); do
     --window-rejoin) window_rejoin=$2; shift 2 ;;
     --person-restart) person_restarts+=("$2"); shift 2 ;;
     --person-script) window_joiner=$2; person=1; shift 2 ;;
+    --person-host) person_host=$2; shift 2 ;;
     --room) room=$2; shift 2 ;;
     --screens) screens=$2; shift 2 ;;
     --language) language=$2; shift 2 ;;
@@ -219,6 +232,7 @@ while (($#)); do
   esac
 done
 
+[[ -z $person_host || -n $window_joiner ]] || { echo "match.sh: --person-host goes with --person-script or --window-joiner" >&2; exit 2; }
 [[ $away =~ ^[0-9]+$ ]] || { echo "match.sh: --away wants whole seconds" >&2; exit 2; }
 for t in "$kill_at" "$hold_at" "$restart_at" "$back_at"; do
   [[ -z $t || $t =~ ^[0-9]+$ || $t =~ ^[A-Za-z0-9_]+\+[0-9]+$ ]] ||
@@ -296,7 +310,7 @@ pay_host=loopback
 [[ -n $loss ]] && pay_host=$address
 # A person's window begins at the login screens and the lobby a new account reaches after the guide
 # (unless the run's subject lies elsewhere: --guide-finished).
-[[ -n $window_input || -n $window_joiner ]] && guide=1
+[[ -n $window_input || -n $window_joiner || -n $person_host ]] && guide=1
 [[ -n $guide_finished ]] && guide=""
 guide_flag=(--guide-finished)
 [[ -n $guide ]] && guide_flag=()
@@ -347,9 +361,9 @@ start_client() {  # name, output stem, extra args...
 extra_a=()
 [[ -n $console ]] && extra_a=(--console "$console")
 [[ -n $console_both ]] && extra_a=(--console "$console_both")
-if [[ -n $window_input || -n $window_joiner ]]; then
+if [[ -n $window_input || -n $window_joiner || -n $person_host ]]; then
   command -v Xvfb >/dev/null || { echo "match.sh: a window needs Xvfb" >&2; exit 2; }
-  for f in "$window_input" "$window_joiner"; do [[ -z $f || -f $f ]] || { echo "match.sh: no input script $f" >&2; exit 2; }; done
+  for f in "$window_input" "$window_joiner" "$person_host"; do [[ -z $f || -f $f ]] || { echo "match.sh: no input script $f" >&2; exit 2; }; done
   start_virtual_display "$out" || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
 fi
 if [[ -n $window_input ]]; then
@@ -365,7 +379,21 @@ if [[ -n $person ]]; then
   rm -f "$person_screens"/*.png "$person_screens/screen-check.txt"
 elif [[ -n $screens ]]; then
   mkdir -p "$screens"
-  extra_a+=(--screens "$(cd "$screens" && pwd)")
+  screens=$(cd "$screens" && pwd)
+  [[ -n $person_host ]] || extra_a+=(--screens "$screens")
+fi
+if [[ -n $person_host ]]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  # The room's first person logs in at its own window and opens its room from the lobby; it has
+  # the second person's time.
+  extra_a+=(--window --timeout $((ticks / 50 * 3 + 480)) --input-script "$(cd "$(dirname "$person_host")" && pwd)/$(basename "$person_host")")
+  host_screens=${person_screens:-$screens}
+  if [[ -n $host_screens ]]; then
+    host_screens=$host_screens/host
+    mkdir -p "$host_screens"
+    rm -f "$host_screens"/*.png "$host_screens/screen-check.txt"
+    extra_a+=(--screens "$host_screens")
+  fi
 fi
 [[ -n $prologue ]] && extra_a+=(--prologue)
 [[ -n $language ]] && extra_a+=(--language "$language")
@@ -373,8 +401,9 @@ fi
 extra_b=(--join)
 if [[ -n $window_joiner ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  # The person at the second window joins by the code its script types; it has the bots' time.
-  extra_b=(--window --timeout $((ticks / 50 * 3 + 480)) --input-script "$(cd "$(dirname "$window_joiner")" && pwd)/$(basename "$window_joiner")")
+  # The person at the second window joins by the code its script types ("{room}": the run's
+  # room, or the room the first person opened); it has the bots' time.
+  extra_b=(--window --timeout $((ticks / 50 * 3 + 480)) --input-script "$out/bob-input.txt")
   [[ -n $person ]] && extra_b+=(--screens "$person_screens")
 fi
 [[ -n $perturb ]] && extra_b+=(--perturb-tick "$perturb")
@@ -388,11 +417,25 @@ fi
 [[ -n $prologue ]] && extra_b+=(--prologue)
 [[ -n $language ]] && extra_b+=(--language "$language")
 if [[ -n $bots_revive ]]; then
-  extra_a+=(--bot-revives)
+  [[ -n $person_host ]] || extra_a+=(--bot-revives)
   [[ -n $window_joiner ]] || extra_b+=(--bot-revives)
 fi
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
+code=$room
+if [[ -n $person_host ]]; then
+  # The first person's room has a code of its own, made as it opened the room: the second is
+  # told it once it is there (as a person reads it off the other's join popup).
+  code=""
+  while [[ -z $code ]]; do
+    code=$(sed -n 's/^client alice: lobby: in the room \(.*\)$/\1/p' "$out/alice.err" 2>/dev/null | head -n 1)
+    [[ -n $code ]] && break
+    kill -0 "$pid_a" 2>/dev/null || { echo "match.sh: alice ended before it was in a room of its own (see $out/alice.err)" >&2; exit 2; }
+    sleep 0.2
+  done
+  echo "alice opened the room $code"
+fi
+[[ -z $window_joiner ]] || sed "s|{room}|$code|g" "$window_joiner" >"$out/bob-input.txt"
 start_client bob bob "${extra_b[@]}"
 pid_b=$last_pid
 
@@ -472,6 +515,8 @@ fi
 status_a=0
 status_b=0
 wait "$pid_a" || status_a=$?
+# The first person's screen check joins the run's.
+[[ -n $person_host && -n $person ]] && sed "s|^|host/|" "$person_screens/host/screen-check.txt" >>"$person_screens/screen-check.txt" 2>/dev/null || true
 wait "$pid_b" || status_b=$?
 restart=0
 for again_script in "${person_restarts[@]}"; do
@@ -568,6 +613,7 @@ for stem in alice bob; do
     if ((${ticks:-0} >= 250)); then ((tasks > 0)) || failed=1; fi
   fi
   [[ $stem == bob ]] && person_uid=${settled_uid:-}
+  [[ $stem == alice ]] && host_uid=${settled_uid:-}
   settled_uid=""
 done
 # A seam the running game must fill that was called empty is a run that silently did less.
@@ -586,6 +632,11 @@ if [[ -n $person ]]; then
   grep -h "input script" "$out"/bob*.err || true
   shots=$(ls "$person_screens"/*.png "$person_screens"/after-restart-*/*.png 2>/dev/null | grep -vc "/contact-sheet.png$" || true)
   echo "bob: $shots pictures in $person_screens"
+  if [[ -n $person_host ]]; then
+    grep -h "input script" "$out/alice.err" || true
+    shots=$(ls "$person_screens"/host/*.png 2>/dev/null | grep -vc "/contact-sheet.png$" || true)
+    echo "alice: $shots pictures in $person_screens/host"
+  fi
   if [[ -s $person_screens/screen-check.txt ]]; then
     echo "the screen check found $(wc -l <"$person_screens/screen-check.txt") problems:"
     cat "$person_screens/screen-check.txt"
@@ -667,6 +718,17 @@ if [[ -n $person ]]; then
       echo "bob on the game server: ${check%%|*}: $n"
       [[ ${n:-0} != 0 ]] || { echo "bob: the game server does not hold the person's ${check%%|*}"; failed=1; }
     done
+  fi
+  # The first person's run, as the game server holds it: its account's adventure map passed.
+  if [[ -n $person_host && -n $adventure ]] && command -v sqlite3 >/dev/null; then
+    if [[ -z ${host_uid:-} ]]; then
+      echo "alice: the game server confirmed no settlement of the first person"
+      failed=1
+    else
+      n=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM passed_counts WHERE uid = '${host_uid//\'/}' AND row_id LIKE 'BigMapGrass-%';")
+      echo "alice on the game server: an adventure map's run passed: $n"
+      [[ ${n:-0} != 0 ]] || { echo "alice: the game server does not hold the first person's adventure map's run passed"; failed=1; }
+    fi
   fi
   # Each line of the known list is a piece of a finding ("ELEMENT PROBLEM"), on any screen.
   known=$(dirname "${BASH_SOURCE[0]}")/../tests/app/data/person-screen-known.txt

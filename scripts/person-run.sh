@@ -6,19 +6,25 @@
 # team-mate buys the revive its HUD offers when its hero falls, as a person would) with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
 # and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
-#   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]...
+#   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]... [--person-host]
 #   --keep      leave docs/person-run.png as it is (CI: the run and its checks only)
 #   --restart   one more restart after the seven
+#   --person-host  the room's first client is a person too (tests/app/data/person-host-input.txt,
+#               its pictures in SCREENS/host): it opens the room from its lobby and fights beside
+#               the other. Two scripted persons do not yet find the way on once no enemy is in
+#               sight (each follows the other; neither goes for the warp gate)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/debug out="" keep=""
 more=()
+host=()
 while (($#)); do
   case $1 in
     --bin) bin=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --restart) more+=(--person-restart "$2"); shift 2 ;;
+    --person-host) host=(--person-host tests/app/data/person-host-input.txt); shift ;;
     *) echo "person-run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -30,6 +36,7 @@ out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
 "$bin/src/app/client" --help 2>&1 | grep -q -- --input-script ||
   { echo "person-run.sh: $bin is no developer build (its client takes no --input-script)" >&2; exit 2; }
 scripts/match.sh --bin "$bin" --out "$out" --adventure --bots-revive --person-script tests/app/data/person-input.txt --screens "$out/screens" \
+  "${host[@]}" \
   --person-restart tests/app/data/person-restart-1-input.txt --person-restart tests/app/data/person-restart-2-input.txt \
   --person-restart tests/app/data/person-restart-3-input.txt --person-restart tests/app/data/person-restart-4-input.txt \
   --person-restart tests/app/data/person-restart-5-input.txt --person-restart tests/app/data/person-restart-6-input.txt \

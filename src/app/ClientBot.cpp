@@ -112,6 +112,10 @@ public:
     bool LeavesTheLobbyToTheWindow() const override { return true; }
     bool ClosesTheTourChoice() const override { return !options_.inputScript.empty(); }
     bool PlaysTheNamedRoom() const override { return false; }
+    // A scripted person who opens the choice and presses nothing on it opens the adventure
+    // map's room (the run of no other mode), as the bot does: the choice offers that begin
+    // through no button.
+    bool TakesTheAdventureBegin() override { return options_.mode.empty() && Leaves().adventureBegin; }
     bool PaysOnThePayPage() const override { return false; }
     bool WalksTheWaitingRoom() const override { return true; }
     bool LooksAtTheRunsEnd() const override { return true; }
@@ -136,7 +140,8 @@ private:
 }  // namespace
 
 ScriptLeaves ReadWhatScriptLeaves(std::istream& script) {
-    ScriptLeaves leaves{true, true};
+    ScriptLeaves leaves{true, true, false};
+    bool choicePressed = false;  // a part at the choice presses something: it chooses itself
     std::string line;
     std::string part;  // the "at" part the line is in; empty before the first
     while (std::getline(script, line)) {
@@ -146,8 +151,13 @@ ScriptLeaves ReadWhatScriptLeaves(std::istream& script) {
         if (first == "at") {
             part = second;
             if (part == "start-strip") leaves.startStrip = false;
-        } else if (part == "map" && (second == "mousedown" || second == "keydown")) {
-            leaves.map = false;
+            if (part == "mode-choice" && !choicePressed) leaves.adventureBegin = true;
+        } else if (second == "mousedown" || second == "keydown") {
+            if (part == "map") leaves.map = false;
+            if (part == "mode-choice") {
+                leaves.adventureBegin = false;
+                choicePressed = true;
+            }
         }
     }
     return leaves;

@@ -75,6 +75,8 @@ public:
     [[nodiscard]] virtual bool ClosesTheTourChoice() const { return false; }
     // The run's room is the one named by --room (else every room opened or joined in the lobby).
     [[nodiscard]] virtual bool PlaysTheNamedRoom() const { return true; }
+    // A person's game-type choice, once shown, is answered with the adventure map's begin.
+    [[nodiscard]] virtual bool TakesTheAdventureBegin() { return false; }
     // The channel's pay page is paid (or cancelled) by the driver.
     [[nodiscard]] virtual bool PaysOnThePayPage() const { return true; }
     // The waiting room's battle shows, and leaving the room leads back to the lobby.
@@ -97,10 +99,13 @@ protected:
 
 // What a person's input script leaves to the driver to press for it: the master's start strip
 // when no part of it begins at "start-strip", the adventure map's path, enter and lever when no
-// part beginning at "map" presses a button or key.
+// part beginning at "map" presses a button or key, and the game-type choice's begin of the
+// adventure map (no button of the choice offers it) when a part beginning at "mode-choice"
+// presses nothing there.
 struct ScriptLeaves {
     bool startStrip = false;
     bool map = false;
+    bool adventureBegin = false;
 };
 ScriptLeaves ReadWhatScriptLeaves(std::istream& script);
 

@@ -269,8 +269,16 @@ void LobbyScreen::Update() {
                     }
                 }
                 // The person's choice: its picture each time it opens.
-                const engine::Popup* choice = Showing(ui::UINotificationUtil::ChooseGameTypeNotification);
+                engine::Popup* choice = Showing(ui::UINotificationUtil::ChooseGameTypeNotification);
                 const bool shown = choice != nullptr && !choice->IsAnimating();
+                if (shown && choiceShown_ && options_.takesAdventureBegin && !adventureBegun_) {
+                    // The frame after its picture: the choice goes as the room is made.
+                    if (auto* panel = choice->GetComponent<ui::ChooseGameTypeNotification>()) {
+                        log("lobby: the game-type choice opened; the adventure map's begin taken for the script");
+                        panel->OnBigMapBtnClick();
+                        adventureBegun_ = true;
+                    }
+                }
                 if (shown && !choiceShown_ && hooks_.screenShown) hooks_.screenShown("mode-choice");
                 choiceShown_ = shown;
                 break;

@@ -77,6 +77,9 @@ public:
         // "difficult" and "abyss" pages, "tower", "endless", "puppet-city", "phantom-theater");
         // empty: the adventure map's begin.
         std::string mode;
+        // A scripted person whose choice, once pictured, is answered with the adventure map's
+        // begin (which the choice offers through no button).
+        bool takesAdventureBegin = false;
     };
     struct Hooks {
         // The room this client is in ("" outside any), whether it is its master, and how many of
@@ -141,6 +144,7 @@ private:
     bool CloseLoginPopups();
     bool CloseLoginPopup(const std::string& path, const char* close, const std::string& title);
     bool choiceShown_ = false;  // the person's game-type choice is up (its screen was named)
+    bool adventureBegun_ = false;
     std::string failure_;
 };
 

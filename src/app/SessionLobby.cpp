@@ -133,6 +133,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         o.closesTourChoice = driver_->ClosesTheTourChoice();
         o.closesWarnings = o.closesTourChoice || !options_.lobbyPurchase.empty();
         o.mode = options_.mode;
+        o.takesAdventureBegin = o.person && driver_->TakesTheAdventureBegin();
         return o;
     };
     const auto lobbyHooks = [this] {

@@ -11,11 +11,12 @@
 namespace app {
 namespace {
 
-TEST(ClientDriver, AScriptLeavesTheStartStripAndTheMapToItsDriverWhereItPressesNothing) {
+TEST(ClientDriver, AScriptLeavesTheStartStripTheMapAndTheAdventuresBeginToItsDriverWhereItPressesNothing) {
     struct Case {
         const char* script;
         bool startStrip;
         bool map;
+        bool adventureBegin = false;
     };
     const std::vector<Case> cases = {
         // The person's run: it joins the bot's room, fires from the battle on and only looks at
@@ -31,12 +32,22 @@ TEST(ClientDriver, AScriptLeavesTheStartStripAndTheMapToItsDriverWhereItPressesN
         // A comment or a pointer's move is no press.
         {"at map\n# 10 mousedown 480 270\n10 mousemove 480 270\n", true, true},
         {"", true, true},
+        // The room's first person opens the choice from the lobby and only looks at it: the
+        // adventure map's begin, which no button offers, is left to the driver.
+        {"at lobby\n260 mousedown 878 60\n262 mouseup 878 60\nat mode-choice\nat lobby\n60 mousedown 877 105\n", true, true, true},
+        {"at mode-choice\n# 60 mousedown 630 420\n30 mousemove 630 420\n", true, true, true},
+        // A person who presses on the choice (its Begin, its tabs) chooses for himself, at any
+        // showing of it.
+        {"at mode-choice\n60 mousedown 630 420\n62 mouseup 630 420\n", true, true, false},
+        {"at mode-choice\nat lobby\n1 shot lobby\nat mode-choice\n10 keydown Return\n", true, true, false},
+        {"at mode-choice\n10 keydown Return\nat lobby\nat mode-choice\n", true, true, false},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.script);
         const ScriptLeaves leaves = ReadWhatScriptLeaves(in);
         EXPECT_EQ(leaves.startStrip, c.startStrip) << c.script;
         EXPECT_EQ(leaves.map, c.map) << c.script;
+        EXPECT_EQ(leaves.adventureBegin, c.adventureBegin) << c.script;
     }
 }
 

@@ -340,6 +340,53 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomByTypingItsCodeAndCutOffPastTheTakeov
     Clean(out);
 }
 
+// Two persons at two windows, no bot pressing either's screens (scripts/match.sh --person-host):
+// the first logs in and opens the game-type choice with the lobby's start; it only looks at it,
+// and the adventure map's begin, which no button of the choice offers, opens its room, whose code
+// (made as the room was) its join popup shows (tests/app/data/window-host-input.txt). The second
+// is told that code and types it into its own join popup (window-join-input.txt's "{room}"): both
+// are in the room, are matched into one adventure room, fight there, agree on every state and are
+// settled.
+TEST(WindowProcess, TwoPersonsMeetInTheRoomTheFirstOpenedFromTheChoiceByTheCodeItsJoinPopupShows) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_person_host");
+    ASSERT_TRUE(Ran(MatchCommand(out, "--ticks 600 --adventure --person-host " + DataFile("window-host-input.txt") + " --window-joiner " +
+                                          DataFile("window-join-input.txt") + ScreensOption(out)),
+                    out, {"alice.err", "bob.err"}));
+    EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos) << LogOf(out);
+    const std::string host = Read(out / "alice.err");
+    const std::string person = Read(out / "bob.err");
+    ExpectThePersonPressedItsScreens(host);
+    ExpectThePersonPressedItsScreens(person);
+    EXPECT_NE(host.find("lobby: the game-type choice opened; the adventure map's begin taken for the script"), std::string::npos) << host;
+    // The room's code is the first person's own (a new GUID), not the run's name.
+    const std::string inRoom = "lobby: in the room ";
+    const auto at = host.find(inRoom);
+    ASSERT_NE(at, std::string::npos) << host;
+    const std::string code = host.substr(at + inRoom.size(), host.find('\n', at) - at - inRoom.size());
+    EXPECT_EQ(code.size(), 36u) << code;
+    EXPECT_EQ(code.find("match-"), std::string::npos) << code;
+    EXPECT_NE(Read(out / "bob-input.txt").find("130 text " + code + "\n"), std::string::npos);
+    EXPECT_NE(person.find(inRoom + code + "\n"), std::string::npos) << person;
+    // Both were matched into the same room, of the adventure map.
+    const std::string matched = "lobby: matched into ";
+    const auto hostMatched = host.find(matched);
+    const auto personMatched = person.find(matched);
+    ASSERT_NE(hostMatched, std::string::npos) << host;
+    ASSERT_NE(personMatched, std::string::npos) << person;
+    EXPECT_EQ(host.substr(hostMatched, host.find('\n', hostMatched) - hostMatched),
+              person.substr(personMatched, person.find('\n', personMatched) - personMatched));
+    EXPECT_NE(host.find("for game type 0 difficulty 0"), std::string::npos) << host;
+    EXPECT_TRUE(fs::exists(out / "screens" / "host" / "room-code.png"));
+    EXPECT_TRUE(fs::exists(out / "screens" / "host" / "mode-choice.png"));
+    for (const char* stem : {"alice.out", "bob.out"}) {
+        const std::string played = Read(out / stem);
+        EXPECT_NE(played.find("final 600 "), std::string::npos) << stem << "\n" << played;
+        EXPECT_NE(played.find("\nsettled "), std::string::npos) << stem << "\n" << played;
+    }
+    Clean(out);
+}
+
 // A new guest at the joining window plays its first level, Grass_Level_1 with its star chest
 // (tests/app/data/window-star-tour-input.txt): for an account that never had a star the guide
 // overlay's star tour speaks its line over the chest, which the script waits for and pictures;
