@@ -74,10 +74,19 @@ protected:
         if (!HasFailure()) fs::remove_all(out);
     }
 
-    // The script's exit code; its output lands in out/script.txt.
+    // The script's exit code; its output lands in out/script.txt. The run's game time runs
+    // kTimeScale times as fast as the wall clock, except where the case's subject is a wall-clock
+    // span against the transport's own timers (a client away or held back for seconds, the server
+    // restarted, a lossy link), which keep the real pace.
+    static constexpr int kTimeScale = 4;
     int Match(const std::string& args) {
+        bool realPace = false;
+        for (const char* wall : {"--away", "--hold-at", "--back-at", "--restart-server-at", "--loss"}) {
+            realPace = realPace || args.find(wall) != std::string::npos;
+        }
+        const std::string scale = realPace ? std::string() : " --time-scale " + std::to_string(kTimeScale);
         const std::string command = "bash '" + SourceDir() + "/scripts/match.sh' --bin '" + tree_paths::BuildDir() + "' --out '" +
-                                    out.string() + "' " + args + " > '" + (out / "script.txt").string() + "' 2>&1";
+                                    out.string() + "' " + args + scale + " > '" + (out / "script.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
