@@ -76,12 +76,13 @@ protected:
 
     // The script's exit code; its output lands in out/script.txt. The run's game time runs
     // kTimeScale times as fast as the wall clock, except where the case's subject is a wall-clock
-    // span against the transport's own timers (a client away or held back for seconds, the server
-    // restarted, a lossy link), which keep the real pace.
+    // span against the transport's own timers (a client away or held back for seconds, a lossy
+    // link) or a second server process, whose clock would start behind the first one's: those
+    // keep the real pace.
     static constexpr int kTimeScale = 4;
     int Match(const std::string& args) {
         bool realPace = false;
-        for (const char* wall : {"--away", "--hold-at", "--back-at", "--restart-server-at", "--loss"}) {
+        for (const char* wall : {"--away", "--hold-at", "--restart-server-at", "--loss"}) {
             realPace = realPace || args.find(wall) != std::string::npos;
         }
         const std::string scale = realPace ? std::string() : " --time-scale " + std::to_string(kTimeScale);
