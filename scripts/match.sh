@@ -22,7 +22,7 @@
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled] [--kill-on-reward]
 #                    [--away SECONDS] [--back-at TICK] [--leave-at TICK] [--adventure] [--mode MODE] [--kill-on-map]
 #                    [--prologue] [--guide] [--guide-finished] [--levels NAME,NAME...] [--language NAME]
-#                    [--deck-worn CARD,CARD...] [--stars N] [--bots-revive]
+#                    [--deck-worn CARD,CARD...] [--stars N] [--bots-revive] [--time-scale N]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -134,6 +134,10 @@
 #                    star chest opens no star tour
 #   --bots-revive    developer builds: a bot whose hero falls buys the revive its HUD offers (the
 #                    first is free, the next cost diamonds), as a person would; else it stays down
+#   --time-scale N   the devserver and both clients run their game time N times as fast as the
+#                    wall clock (1 to 16; headless runs only, no window): the run plays N times
+#                    faster with the same ticks; --away's seconds are game seconds (N times
+#                    shorter on the wall clock)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
@@ -179,6 +183,7 @@ levels=""
 deck_worn=()
 stars=()
 bots_revive=""
+time_scale=1
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -228,12 +233,19 @@ while (($#)); do
     --deck-worn) deck_worn=(--deck-worn "$2"); shift 2 ;;
     --stars) stars=(--stars "$2"); shift 2 ;;
     --bots-revive) bots_revive=1; shift ;;
+    --time-scale) time_scale=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 
 [[ -z $person_host || -n $window_joiner ]] || { echo "match.sh: --person-host goes with --person-script or --window-joiner" >&2; exit 2; }
 [[ $away =~ ^[0-9]+$ ]] || { echo "match.sh: --away wants whole seconds" >&2; exit 2; }
+[[ $time_scale =~ ^[0-9]+$ ]] && ((time_scale >= 1 && time_scale <= 16)) ||
+  { echo "match.sh: --time-scale wants 1 to 16" >&2; exit 2; }
+scaled=()
+((time_scale > 1)) && scaled=(--time-scale "$time_scale")
+# Game seconds on the wall clock.
+wall_seconds() { awk -v s="$1" -v n="$time_scale" 'BEGIN { printf "%.3f", s / n }'; }
 for t in "$kill_at" "$hold_at" "$restart_at" "$back_at"; do
   [[ -z $t || $t =~ ^[0-9]+$ || $t =~ ^[A-Za-z0-9_]+\+[0-9]+$ ]] ||
     { echo "match.sh: a tick is a number or LEVEL+TICKS, not '$t'" >&2; exit 2; }
@@ -320,7 +332,7 @@ case $mode in tower|endless|puppet-city|phantom-theater) guide_flag+=(--modes-un
 start_devserver() {  # output stem, room port, content port, beacon port, channel port
   "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
     --content-port "$3" ${4:+--http-port "$4"} --channel-port "${5:-0}" --payment-address "$pay_host" --payment-port 8001 \
-    "${developer_rooms[@]}" "${guide_flag[@]}" "${deck_worn[@]}" "${stars[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+    "${developer_rooms[@]}" "${guide_flag[@]}" "${deck_worn[@]}" "${stars[@]}" "${scaled[@]}" >"$out/$1.out" 2>"$out/$1.err" &
   pids+=($!)
   server_pid=$!
 }
@@ -349,6 +361,7 @@ common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every 
 common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")
 # The clients take the channel's mobile path: the stand-in channel signs in and pays there.
 common+=(--channel "$channel" --payment-host "$pay_host")
+common+=("${scaled[@]}")
 start_client() {  # name, output stem, extra args...
   local name=$1 stem=$2
   shift 2
@@ -362,6 +375,7 @@ extra_a=()
 [[ -n $console ]] && extra_a=(--console "$console")
 [[ -n $console_both ]] && extra_a=(--console "$console_both")
 if [[ -n $window_input || -n $window_joiner || -n $person_host ]]; then
+  ((time_scale == 1)) || { echo "match.sh: --time-scale is for headless runs: a window draws at the wall clock's pace" >&2; exit 2; }
   command -v Xvfb >/dev/null || { echo "match.sh: a window needs Xvfb" >&2; exit 2; }
   for f in "$window_input" "$window_joiner" "$person_host"; do [[ -z $f || -f $f ]] || { echo "match.sh: no input script $f" >&2; exit 2; }; done
   start_virtual_display "$out" || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
@@ -465,7 +479,7 @@ restart_bob() {  # when, for the log
   wait "$pid_b" 2>/dev/null || true
   if ((away > 0)); then
     echo "killed bob $1; away for $away s"
-    sleep "$away"
+    sleep "$(wall_seconds "$away")"
   fi
   if [[ -n $back_at ]]; then
     echo "killed bob $1; away until alice passed $back_at"
@@ -507,7 +521,7 @@ if [[ -n $hold_at ]]; then
   wait_for bob "$pid_b" "$(passed_tick "$hold_at")" "tick $hold_at"
   kill -STOP "$pid_b"
   echo "held bob after tick $hold_at for $((away > 0 ? away : 16)) s"
-  sleep "$((away > 0 ? away : 16))"
+  sleep "$(wall_seconds "$((away > 0 ? away : 16))")"
   kill -CONT "$pid_b"
   echo "let bob go on"
 fi

@@ -781,8 +781,10 @@ void DevServer::Service(int timeoutMs) {
   int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
   const int64_t nowUs = clock_.NowUs();
   const int64_t dueUs = nextTickDueMs_ >= 0 ? nextTickDueMs_ * 1000 : -1;
-  const bool endsOnTick = dueUs >= 0 && dueUs - nowUs <= waitUs && settings_.measureTickHandoff;
-  if (dueUs >= 0) waitUs = std::clamp<int64_t>(dueUs - nowUs, 0, waitUs);
+  // The wait is on the wall clock: the server's own runs faster at a test run's time scale.
+  const int64_t untilDueUs = dueUs >= 0 ? (dueUs - nowUs) / clock_.Scale() : 0;
+  const bool endsOnTick = dueUs >= 0 && untilDueUs <= waitUs && settings_.measureTickHandoff;
+  if (dueUs >= 0) waitUs = std::clamp<int64_t>(untilDueUs, 0, waitUs);
   TakeRoomThreadPriority();
   if (threaded_) {
     {

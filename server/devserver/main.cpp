@@ -7,7 +7,7 @@
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE] [--no-demo-content]
 //             [--guide-finished] [--factor-ready] [--pet-worn PET] [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked]
-//             [--extra-mails N] [--extra-friends N] [--stars N]
+//             [--extra-mails N] [--extra-friends N] [--stars N] [--time-scale N]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -51,6 +51,9 @@
 // star tour.
 // --no-demo-content leaves out the demo's welcome mails, announcement, loudspeaker lines, redeem
 // codes, friend accounts and the account that accepts friend requests (gameserver/DemoContent.cpp).
+// --time-scale N (1 to 16) runs the server's clock N times as fast as the wall clock: the relay's
+// ticks, the time told to the clients and its timeouts (headless test runs whose clients take the
+// same --time-scale; the game server's dates stay the wall clock's).
 // --upload-token T is the token record uploads must carry;
 // without it the upload endpoint refuses every upload ("uploads off").
 
@@ -85,6 +88,8 @@ void OnSignal(int) { g_stop = true; }
 // The unlock item of the ship and birth effects.
 constexpr int kShipEffectUnlock = 30;
 constexpr int kTrainingRoomUnlock = 37;
+// As the client's --time-scale takes.
+constexpr int kMaxTimeScale = 16;
 
 constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
@@ -93,7 +98,7 @@ constexpr const char* kUsage =
     "                 [--transport-threads N] [--room-thread-nice N] [--config DIR] [--review-code CODE]\n"
     "                 [--no-demo-content] [--guide-finished] [--modes-unlocked] [--factor-ready] [--pet-worn PET]\n"
     "                 [--deck-worn CARD,CARD...] [--ark-unlocked] [--training-unlocked] [--extra-mails N] [--extra-friends N]\n"
-    "                 [--stars N] [--payment-port N] [--payment-address A] [--no-room-thread-realtime]\n";
+    "                 [--stars N] [--payment-port N] [--payment-address A] [--no-room-thread-realtime] [--time-scale N]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
   int contentPort = 8080;
   int extraMails = 0;
   int extraFriends = 0;
+  int timeScale = 1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-game-server") {
@@ -184,6 +190,9 @@ int main(int argc, char** argv) {
         settings.port = static_cast<uint16_t>(std::stoi(value));
       } else if (arg == "--app-id") {
         settings.appId = value;
+      } else if (arg == "--time-scale") {
+        timeScale = std::stoi(value);
+        if (timeScale < 1 || timeScale > kMaxTimeScale) return Usage();
       } else if (arg == "--step-ms") {
         settings.defaultStepMs = std::stoi(value);
       } else if (arg == "--data") {
@@ -249,7 +258,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);  // a reader of stdout that went away must not end the server
-  devserver::SystemClock clock;
+  devserver::SystemClock clock(&devserver::SystemClock::WallUs, &devserver::SystemClock::SteadyUs, timeScale);
   std::unique_ptr<devserver::GameServerHook> hook;
   // The stand-in publishing channel: its tokens are verified for channel logins, its payment
   // notices pay the game server's orders.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include "core/DevBuild.h"
+#include "platform/log/TimeScale.h"
 
 namespace app {
 namespace {
@@ -39,7 +40,7 @@ bool ValidName(const std::string& s, std::size_t maxLength) {
 std::string ClientUsage() {
     std::string usage =
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
-        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
+        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS] [--time-scale N]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--window-size WxH]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
@@ -186,6 +187,9 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         } else if (flag == "--timeout") {
             if (!number(1, 86'400)) return false;
             o.timeoutSeconds = static_cast<int>(n);
+        } else if (flag == "--time-scale") {
+            if (!number(1, engine::TimeScale::kMaxFactor)) return false;
+            o.timeScale = static_cast<int>(n);
         } else if (flag == "--data") {
             if (value.empty()) {
                 error = "--data wants a folder";
@@ -317,6 +321,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
     }
     if (!o.inputScript.empty() && (!o.window || o.bot)) {
         error = "--input-script plays into the window: it needs --window and no --bot";
+        return false;
+    }
+    if (o.timeScale != 1 && o.window) {
+        error = "--time-scale is for headless runs: a window draws at the wall clock's pace";
         return false;
     }
     if (!o.replay.empty() && !o.record.empty()) {

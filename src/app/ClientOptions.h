@@ -88,6 +88,9 @@ struct ClientOptions {
     std::uint32_t seed = 0;
     // 0: long enough for the ticks asked for.
     int timeoutSeconds = 0;
+    // Game time runs this many times as fast as the wall clock (headless test runs, against a
+    // devserver started with the same factor); the timeout stays in real seconds.
+    int timeScale = 1;
     int perturbTick = -1;
     // Developer builds: the bot answers the card reward popup this many seconds after it opened.
     int rewardWaitSeconds = 0;

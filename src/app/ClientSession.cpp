@@ -272,7 +272,7 @@ bool ClientSession::Frame() {
     {
         // The store's clocks (vitality, the exchange countdown, the friend poll) run on the
         // frames' real time.
-        const auto now = Clock::now();
+        const auto now = GameNow();
         storeSlot_->Update(std::chrono::duration<float>(now - lastFrame_).count());
         lastFrame_ = now;
     }

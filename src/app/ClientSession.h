@@ -50,6 +50,7 @@
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
 #include "platform/log/HookInstall.h"
+#include "platform/log/TimeScale.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
 #include "platform/sdkbridge/ChannelStandIn.h"
@@ -290,6 +291,9 @@ struct RunState {
 class ClientSession {
 public:
     using Clock = std::chrono::steady_clock;
+    // The screens' and the store's clocks: game time (a test run's time scale); the guards
+    // against a hung run (the timeout, the settlement's wait) stay on the wall clock.
+    static Clock::time_point GameNow() { return engine::TimeScale::Now(); }
 
     // view: optional, not owned; it must outlive the session.
     ClientSession(ClientOptions options, std::FILE* out, MatchView* view);
@@ -408,14 +412,20 @@ private:
     Clock::time_point deadline_;
     const std::vector<std::string> firstLevels_;
     Clock::time_point started_ = Clock::now();  // once the account services are in
-    const Clock::time_point sessionStarted_ = Clock::now();
+    Clock::time_point gameStarted_ = GameNow();  // the same, in game time
+    const Clock::time_point sessionStarted_ = GameNow();
     std::uint32_t seed_ = 0;
     ClientPhase phase_ = ClientPhase::Login;
     int result_ = 0;
     bool startedOk_ = false;
     bool finished_ = false;
 
-    engine::WallClock wallClock_;
+    // The world's frames read game time.
+    class GameTimeClock final : public engine::Clock {
+    public:
+        double Now() const override { return std::chrono::duration<double>(GameNow().time_since_epoch()).count(); }
+    };
+    GameTimeClock wallClock_;
     // --tables: the world's templates and scenes from the loose assets folder (outlives the world).
     std::optional<engine::AssetStore> folderAssets_;
     engine::World world_;
@@ -528,7 +538,7 @@ private:
     bool personsPrologue_ = false;
     engine::HookScope lobbyPanelsHooks_;
     std::string shownEndScreen_;  // the person's end screen of the last frame
-    Clock::time_point lastFrame_ = Clock::now();
+    Clock::time_point lastFrame_ = GameNow();
 };
 
 }  // namespace app

@@ -141,7 +141,7 @@ std::unique_ptr<LobbyScreen> ClientSession::MakeLobbyScreen() {
         h.roomName = [this] { return peer_.inRoom() && peer_.room() ? peer_.room()->Name : std::string(); };
         h.isMaster = [this] { return peer_.isMasterClient(); };
         h.members = [this] { return ActiveMembers(peer_); };
-        h.now = [this] { return std::chrono::duration<double>(Clock::now() - started_).count(); };
+        h.now = [this] { return std::chrono::duration<double>(GameNow() - gameStarted_).count(); };
         h.screenShown = [this](const std::string& screen) {
             if (view_) view_->OnScreen(world_, screen);
         };

@@ -21,7 +21,7 @@ void ClientSession::StartMap() {
     BigMapPhaseOptions mapOptions;
     mapOptions.sceneName = kAdventureMapName;
     mapOptions.drawn = view_ != nullptr;
-    run.mapStarted = Clock::now();
+    run.mapStarted = GameNow();
     run.mapEntered = false;
     run.mapFromScene = roomData_.curScene.value_or("");
     sim::LockstepServices services = OverTheRoom();
@@ -85,7 +85,7 @@ void ClientSession::StepMap() {
         return std::any_of(members.begin(), members.end(), [](const auto& p) { return p && p->IsInactive; });
     };
     if (!options_.mapWaitsForParty || !away()) driver_->OnMap(*run.map);
-    run.map->UpdateView(std::chrono::duration<double>(Clock::now() - run.mapStarted).count());
+    run.map->UpdateView(std::chrono::duration<double>(GameNow() - run.mapStarted).count());
     if (run.map->Entered() && !run.mapEntered) {
         // The room writes happen between ticks, on the deciding client.
         run.mapEntered = true;

@@ -111,7 +111,7 @@ void ClientSession::InstallStartupServices() {
     storeServices_.activeSceneName = [] { return std::string("Lobby"); };
     // The friend poll's and the anti-addiction clock: real seconds since this client started.
     storeServices_.realtimeSinceStartup = [this] {
-        return std::chrono::duration<float>(Clock::now() - sessionStarted_).count();
+        return std::chrono::duration<float>(GameNow() - sessionStarted_).count();
     };
     storeServices_.isConnected = [this] { return peer_.connected(); };
     storeServices_.isInRoom = [this] { return peer_.inRoom(); };
@@ -399,8 +399,9 @@ void ClientSession::InstallAccountServices() {
     login_->disconnect = [this] { disconnected_ = true; };
     login_->accountRefused = [this] { return storeSlot_->loginFillRefused(); };
     started_ = Clock::now();
+    gameStarted_ = GameNow();
     menu_ = std::make_unique<session::TutorialMenuMgr>(peer_, net_, hooks_, [this] {
-        return std::chrono::duration<double>(Clock::now() - started_).count();
+        return std::chrono::duration<double>(GameNow() - gameStarted_).count();
     });
     // A lost connection after login is repaired without asking: back to the lobby, or into the
     // room again.

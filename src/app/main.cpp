@@ -17,6 +17,7 @@
 #include "app/MatchClient.h"
 #include "app/ReplayRunner.h"
 #include "app/boot/BootClient.h"
+#include "platform/log/TimeScale.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         std::fputs(app::ClientUsage().c_str(), stdout);
         return 0;
     }
+    engine::TimeScale::Set(options.timeScale);
     if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr, options.tablesDir);
     std::unique_ptr<app::BattleView> view;
     if (options.window || !options.screenshot.empty() || !options.screensDir.empty()) {

@@ -40,6 +40,10 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.screensDir, "/tmp/x/screens");
     EXPECT_TRUE(o.joinRoom);
     EXPECT_EQ(std::pair(o.windowWidth, o.windowHeight), std::pair(2340, 1080));
+    EXPECT_EQ(o.timeScale, 1) << "game time runs at the wall clock's pace unless told otherwise";
+    ClientOptions fast;
+    ASSERT_TRUE(ParseClientOptions({"--time-scale", "4", "--screens", "/tmp/x/screens"}, fast, error)) << error;
+    EXPECT_EQ(fast.timeScale, 4);
     ClientOptions replay;
     ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
     EXPECT_EQ(replay.replay, "m.replay");
@@ -125,6 +129,9 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--content-key", "/no/such/key.pub"}, "cannot read the key file"},
         {{"--package", ""}, "--package wants a folder"},
         {{"--mode", "theatre"}, "--mode wants adventure, levels, longmap, difficult, abyss, tower, endless, puppet-city or phantom-theater"},
+        {{"--time-scale", "0"}, "--time-scale wants a whole number from 1 to 16"},
+        {{"--time-scale", "17"}, "--time-scale wants a whole number from 1 to 16"},
+        {{"--time-scale", "4", "--window"}, "--time-scale is for headless runs"},
     };
     for (const auto& c : cases) {
         ClientOptions o;

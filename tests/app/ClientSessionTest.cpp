@@ -35,6 +35,7 @@
 #include "platform/ui/Text.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "sim/replay/ReplayRecord.h"
+#include "platform/log/TimeScale.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/engine/World.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -86,8 +87,12 @@ std::vector<std::string> LinesStarting(const std::string& text, const std::strin
 
 class ClientSessionPhases : public ::testing::Test {
 protected:
+    // The session's game time and the devserver's run this many times as fast as the wall clock
+    // (a case about the transport's own timers keeps the real pace).
+    static constexpr int kTimeScale = 4;
     void SetUp() override {
         engine::UnfilledHook::Reset();
+        ASSERT_TRUE(engine::TimeScale::Set(timeScale_));
         // As the client's main does, once, before any screen opens.
         RegisterClientPanels();
         out_ = fs::temp_directory_path() / ("client_session_" + std::to_string(::getpid()) + "_" +
@@ -102,8 +107,9 @@ protected:
             std::freopen(serverOut.c_str(), "w", stdout);
             std::freopen((out_ / "srv.err").c_str(), "w", stderr);
             const std::string data = (out_ / "srv").string();
+            const std::string scale = std::to_string(timeScale_);
             const char* guide = guideFinished_ ? "--guide-finished" : static_cast<char*>(nullptr);
-            ::execl(devserver.c_str(), "devserver", "--port", "0", "--data", data.c_str(),
+            ::execl(devserver.c_str(), "devserver", "--port", "0", "--data", data.c_str(), "--time-scale", scale.c_str(),
                     "--match-size", "1", guide, static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -123,6 +129,7 @@ protected:
             int status = 0;
             ::waitpid(server_, &status, 0);
         }
+        engine::TimeScale::Set(1);
         // The session is the client's own set-up: every hook it asked for was filled.
         EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
         if (!HasFailure()) fs::remove_all(out_);
@@ -156,6 +163,7 @@ protected:
 
     // New accounts start with their guide done (no guide stage, no lobby tour).
     bool guideFinished_ = false;
+    int timeScale_ = kTimeScale;
     fs::path out_;
     pid_t server_ = -1;
     std::uint16_t port_ = 0;
@@ -419,7 +427,16 @@ TEST_F(ClientSessionPhases, ANewAccountsGuideIsPlayedOnceAndTheNextLoginLandsInT
 // The server stops answering while a new account plays its guide stage (a busy machine): the
 // transport gives the connection up, the reconnection logs in again by uid with the session
 // secret of the login, and the session goes on to the lobby.
-TEST_F(ClientSessionPhases, AConnectionLostInTheGuideStageIsLoggedInAgainAndTheLobbyFollows) {
+// The transport gives a frozen server up after its own real-time wait: the case keeps the real pace.
+class ClientSessionPhasesAtRealPace : public ClientSessionPhases {
+protected:
+    void SetUp() override {
+        timeScale_ = 1;
+        ClientSessionPhases::SetUp();
+    }
+};
+
+TEST_F(ClientSessionPhasesAtRealPace, AConnectionLostInTheGuideStageIsLoggedInAgainAndTheLobbyFollows) {
     const fs::path outFile = out_ / "lost.out";
     std::FILE* out = std::fopen(outFile.c_str(), "w");
     ASSERT_NE(out, nullptr);

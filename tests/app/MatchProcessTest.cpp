@@ -74,10 +74,20 @@ protected:
         if (!HasFailure()) fs::remove_all(out);
     }
 
-    // The script's exit code; its output lands in out/script.txt.
-    int Match(const std::string& args) {
+    // The script's exit code; its output lands in out/script.txt. The run's game time runs
+    // kTimeScale times as fast as the wall clock, except where the case's subject is a wall-clock
+    // span against the transport's own timers (a client away or held back for seconds, a lossy
+    // link) or a second server process, whose clock would start behind the first one's: those
+    // keep the real pace.
+    static constexpr int kTimeScale = 4;
+    int Match(const std::string& args, int timeScale = kTimeScale) {
+        bool realPace = timeScale == 1;
+        for (const char* wall : {"--away", "--hold-at", "--restart-server-at", "--loss"}) {
+            realPace = realPace || args.find(wall) != std::string::npos;
+        }
+        const std::string scale = realPace ? std::string() : " --time-scale " + std::to_string(timeScale);
         const std::string command = "bash '" + SourceDir() + "/scripts/match.sh' --bin '" + tree_paths::BuildDir() + "' --out '" +
-                                    out.string() + "' " + args + " > '" + (out / "script.txt").string() + "' 2>&1";
+                                    out.string() + "' " + args + scale + " > '" + (out / "script.txt").string() + "' 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -254,7 +264,10 @@ std::string FinalLine(const std::string& output) {
 }
 
 TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
-    ASSERT_EQ(Match("--ticks 250 --print-every 50 --record"), 0) << Script();
+    // At the real pace: the heroes' first steps in the waiting room come once each client has
+    // built the room, work on the wall clock that a faster game time would spread over more of
+    // the room's first hundred ticks on a loaded machine.
+    ASSERT_EQ(Match("--ticks 250 --print-every 50 --record", 1), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     EXPECT_NE(alice.find("final 250 "), std::string::npos) << alice;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/log/TimeScale.h"
 #include "platform/room/RoomLog.h"
 
 #include "platform/room/CryptoSession.h"
@@ -133,7 +134,7 @@ void NuvonPeer::Disconnect() {
 int64_t NuvonPeer::ServerTimeMs() const {
   int64_t base = serverTimeBaseMs_.load();
   if (base == 0) return 0;
-  return base + (SteadyMs() - serverTimeLocalMs_.load());
+  return base + (engine::TimeScale::NowMs() - serverTimeLocalMs_.load());
 }
 
 bool NuvonPeer::OpCustom(uint8_t customOpCode, const Parameters& customOpParameters, bool sendReliable,
@@ -548,7 +549,8 @@ int64_t NuvonPeer::StepLinkLocked() {
           } else if (message.type == MessageType::Pong) {
             int64_t now = SteadyMs();
             roundTripMs_ = static_cast<int>(static_cast<uint32_t>(now) - message.pingToken);
-            serverTimeLocalMs_ = now;
+            // The server's time runs at the game time's scale; the transport's own timers do not.
+            serverTimeLocalMs_ = engine::TimeScale::NowMs();
             serverTimeBaseMs_ = message.serverTimeMs;
           } else if (message.type == MessageType::OperationResponse || message.type == MessageType::Event) {
             PushMessage(std::move(message));

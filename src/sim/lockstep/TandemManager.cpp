@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "platform/engine/Logger.h"
+#include "platform/log/TimeScale.h"
 #include "platform/engine/ScratchList.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -28,10 +29,8 @@
 namespace sim {
 namespace {
 
-std::int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The play clock runs on game time (the test runs' time scale).
+std::int64_t SteadyMs() { return engine::TimeScale::NowMs(); }
 
 bool ReplayLoad() { return ReplayRecord::replayMode == ReplayMode::LOAD_REPLAY; }
 
@@ -1212,7 +1211,8 @@ void TandemManager::FramePacing() {
         }
         case StartState::FIRST_UPDATE_CHECK_SERVER_TIME:
             if (serverTimeManager_) {
-                if (!serverTimeManager_->IsConnected() || GetWorld().DeltaTime() >= 0.1f) return;
+                // A frame that took a tenth of a real second would skew the first answer.
+                if (!serverTimeManager_->IsConnected() || GetWorld().DeltaTime() >= 0.1f * static_cast<float>(engine::TimeScale::Factor())) return;
                 serverTimeManager_->CheckServerTime();
             }
             startState = StartState::FIRST_UPDATE;

@@ -2,13 +2,13 @@
 
 #include <chrono>
 
+#include "platform/log/TimeScale.h"
+
 namespace sim {
 namespace {
 
-std::int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// Game time: the room server's clock runs at the same scale.
+std::int64_t SteadyMs() { return engine::TimeScale::NowMs(); }
 
 }  // namespace
 

@@ -72,6 +72,24 @@ TEST(SystemClockTest, WallClockStepsAfterTheStartDoNotMoveIt) {
   }
 }
 
+// At a test run's time scale the clock runs that many times as fast from the wall time it read
+// at its start, and says so for the waits on the wall clock.
+TEST(SystemClockTest, AtAScaleRunsThatManyTimesAsFastFromItsStart) {
+  for (const int scale : {1, 4, 16}) {
+    SCOPED_TRACE(scale);
+    gFakeWallUs = 1'700'000'000'000'000;
+    gFakeSteadyUs = 5'000'000;
+    SystemClock clock([] { return gFakeWallUs; }, [] { return gFakeSteadyUs; }, scale);
+    EXPECT_EQ(clock.Scale(), scale);
+    EXPECT_EQ(clock.NowMs(), 1'700'000'000'000);
+    gFakeSteadyUs += 20'000;
+    gFakeWallUs += 20'000;
+    EXPECT_EQ(clock.NowUs(), 1'700'000'000'000'000 + 20'000 * scale);
+  }
+  SystemClock unscaled([] { return gFakeWallUs; }, [] { return gFakeSteadyUs; }, 0);
+  EXPECT_EQ(unscaled.Scale(), 1) << "no scale below 1";
+}
+
 TEST_F(DevServerTest, LoginBindsTheUidPushesTheReplyAndJoinsTheLobby) {
   TestClient& a = NewClient("u-1", "Ann", "0", "secret pass");
   ASSERT_TRUE(a.peer.ConnectUsingSettings("1.0"));
