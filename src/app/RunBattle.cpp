@@ -149,8 +149,10 @@
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/World.h"
 #include "ui/common/AutoSetAlpha.h"
+#include "ui/common/Popups.h"
 #include "ui/factors/DarkFactorNotification.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/framework/UIRoot.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/NewLongMapAnimator.h"
 
@@ -271,11 +273,16 @@ public:
 
 namespace {
 
-// Room for what lies about once the killing starts, so that the first coins take none.
+// Room for what lies about once the killing starts, so that the first coins take none, and for
+// the enemies, the fallen and the talkers the bot sees.
 void ReserveSightRoom(battle::BotSight& sight) {
     constexpr std::size_t kItems = 64;
     sight.pickUps.reserve(kItems);
     sight.potions.reserve(kItems);
+    sight.enemies.reserve(kItems);
+    sight.enemyHealth.reserve(kItems);
+    sight.fallen.reserve(kItems);
+    sight.talkers.reserve(kItems);
 }
 
 // Lists with room, kept on the battle's thread for the walks that take one (a kill's viewers and
@@ -1228,6 +1235,7 @@ void RunBattle::LoadLevelScene() {
     StockLists<engine::Component*>(kFewLists, kComponentRoom);
     battle::BattleUtils::StockBottlePools(2);
     battle::level::PickUpManager::StockLists(kFewLists);
+    battle::level::BasePickUpController::ReserveGotToast();
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
     // took a tick's worth of blocks. They are made in the template space, out of the simulation.
@@ -1242,6 +1250,9 @@ void RunBattle::LoadLevelScene() {
             LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
         }
     }
+    // A pick-up tells of itself in a toast: the toast popup and its items are made now, as a
+    // screen preloads its panels, where there is a popup root to show them.
+    if (ui::UIRoot::Find() != nullptr) ui::Popups::PrepareToasts();
 }
 
 RunBattle::~RunBattle() { TearDown(); }

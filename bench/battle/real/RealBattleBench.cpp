@@ -19,9 +19,9 @@
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
 // the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 0.462 a tick, on 2.66% of its ticks, with its popups built and shown as in the
-// client, most of it the toast popup's first build; the crowds 0.012 and 0.014; the README's
-// performance table has the history). The records must be made again after a change to the
+// the demo run 0.048 a tick, on 1.78% of its ticks, with its popups built and shown as in the
+// client (the toast popup built as the battle loads), most of it first uses in the battle and
+// the shop's goods; the crowds 0.014 and 0.014; the README's performance table has the history). The records must be made again after a change to the
 // battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):

@@ -436,12 +436,30 @@ void BasePickUpController::AutoPickUp(Data& data, BaseTrigger& trigger, Property
     if (isAutoPickUp == 1 && self.isLocalPlayerHolder) ShowGotToast(nameTable, name);
 }
 
+namespace {
+// The got toast's text and its name's term, their storage kept from pick-up to pick-up.
+std::string& GotToastText() {
+    thread_local std::string text;
+    return text;
+}
+std::string& GotToastTerm() {
+    thread_local std::string term;
+    return term;
+}
+}  // namespace
+
+void BasePickUpController::ReserveGotToast() {
+    constexpr std::size_t kRoom = 256;
+    GotToastText().reserve(kRoom);
+    GotToastTerm().reserve(kRoom);
+}
+
 void BasePickUpController::ShowGotToast(std::string_view nameTable, const std::string& name) {
     LevelServices& level = LevelServices::Get();
     // Put together in one kept text, its storage reused from pick-up to pick-up.
     static const std::string got(kGotToast);
-    thread_local std::string toast;
-    thread_local std::string term;
+    std::string& toast = GotToastText();
+    std::string& term = GotToastTerm();
     toast.clear();
     level.TranslateInto(got, toast);
     if (nameTable.empty()) {

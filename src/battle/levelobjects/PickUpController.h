@@ -108,6 +108,8 @@ public:
     // The toast of an item taken on touch: "got" and the item's name, shown on this peer.
     // nameTable: the table whose term the name cell is (empty: the name is shown as it is).
     static void ShowGotToast(std::string_view nameTable, const std::string& name);
+    // Room for the got toast's text on this thread (a level's loading, before its first pick-up).
+    static void ReserveGotToast();
 
     static sim::TDVector2 OverlapSize() { return {sim::FP(3), sim::FP(3)}; }
     static sim::TDVector2 OverlapGoldSize() { return {sim::FP(10), sim::FP(10)}; }

@@ -73,6 +73,18 @@ public:
     std::vector<T> list;
 };
 
+// Gives `count` of the thread's kept lists room for `room` values (lists are made when fewer are
+// kept), in their order: a screen's loading readies the walks its frames will take.
+template <class T>
+void StockRoom(std::size_t count, std::size_t room) {
+    std::vector<std::vector<T>> lists(count);
+    for (std::vector<T>& list : lists) {
+        ThreadSpares<std::vector<T>>::Take(list);
+        if (list.capacity() < room) list.reserve(room);
+    }
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it) ThreadSpares<std::vector<T>>::Give(std::move(*it));
+}
+
 // A list member whose storage outlives its owner: BorrowRoom gives a list that never had room the
 // storage of one returned on this thread; ReturnRoom empties the list and keeps its storage for
 // the next owner (objects made and destroyed in the battle: weapons, their skills' containers).

@@ -76,7 +76,19 @@ struct TDPhysics2D::Request final : TandemBaseExecuteData, TandemMainThreadResul
   }
 };
 
-TDPhysics2D::TDPhysics2D(Physics2DWorldManager& manager) : manager_(manager) {}
+TDPhysics2D::TDPhysics2D(Physics2DWorldManager& manager) : manager_(manager) {
+  // Made with the battle's physics, before its first step: the first queries take no block.
+  constexpr std::size_t kStockedRequests = 32;
+  requests_.reserve(2 * kStockedRequests);
+  freeRequests_.reserve(2 * kStockedRequests);
+  executeInThread_.reserve(2 * kStockedRequests);
+  executeInMainThread_.reserve(2 * kStockedRequests);
+  usedAABBPosList.reserve(2 * kStockedRequests);
+  while (requests_.size() < kStockedRequests) {
+    requests_.push_back(std::make_unique<Request>());
+    freeRequests_.push_back(requests_.back().get());
+  }
+}
 TDPhysics2D::~TDPhysics2D() = default;
 
 TDPhysics2D* TDPhysics2D::Instance() {

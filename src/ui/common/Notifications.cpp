@@ -109,6 +109,33 @@ ToastNotification::ItemData ToastNotification::MakeItem() {
     return d;
 }
 
+void ToastNotification::Prepare(std::size_t items) {
+    items = std::min(items, static_cast<std::size_t>(kMaxPlaying));
+    unusedItemList_.reserve(kMaxPlaying);
+    // Two lines of the widest glyphs: the measures keep room for a long toast.
+    std::string line;
+    for (int i = 0; i < 48; ++i) line += "\xe8\x8e\xb7";
+    while (created_ < items) {
+        ItemData d = MakeItem();
+        d.go->SetActive(true);
+        d.text->text.reserve(kTextRoom);
+        d.text->text = line;
+        if (d.autoSetTextSize) d.autoSetTextSize->AutoSet(true);
+        d.text->text.clear();
+        ++curShowNum_;
+        d.sequence->Play();
+        // Its end gives the item back to the free list, inactive, as a toast's end does.
+        d.sequence->CompleteSequence(true);
+        if (d.go->ActiveSelf()) {
+            // No sequence ended (an item without animations): freed here.
+            d.sequence->KillSequnce(false);
+            --curShowNum_;
+            unusedItemList_.push_back(d);
+            d.go->SetActive(false);
+        }
+    }
+}
+
 void ToastNotification::Show(const std::string& str, const std::string& sprite1Path, const std::string& sptire2Path) {
     if (curShowNum_ >= kMaxPlaying) return;
     notification_->Show();

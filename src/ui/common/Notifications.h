@@ -40,7 +40,18 @@ public:
     static constexpr int kMaxPlaying = 11;
     static constexpr float kIconWidth = 342.3f;
 
+    // Room each item's text keeps for a toast's line.
+    static constexpr std::size_t kTextRoom = 256;
+    // The items made ahead: as many toasts as a chest's pick-ups raise close together. More at
+    // once take new items; every item is laid out at every frame, shown or not, so not all
+    // kMaxPlaying are made ahead.
+    static constexpr std::size_t kPreparedItems = 4;
+
     void Show(const std::string& str, const std::string& sprite1Path, const std::string& sptire2Path);
+    // Makes items until `items` exist (at most kMaxPlaying), each woken and played once to its
+    // end with a long line, so that a toast later takes a ready item, its tweens, text and
+    // measures (a battle makes them as it loads, not at its first pick-up).
+    void Prepare(std::size_t items);
     [[nodiscard]] int curShowNum() const { return curShowNum_; }
     [[nodiscard]] std::size_t createdItems() const { return created_; }
 

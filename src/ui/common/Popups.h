@@ -79,6 +79,10 @@ enum class TipsCloseType : int { CustomClose = 0, ClickOutSideClose = 1 };
 namespace Popups {
 
 void ShowToast(const std::string& str, const std::string& sprite1Path = "", const std::string& sprite2Path = "");
+// The toast popup made ahead, hidden (as a screen that will toast loads), with its items ready
+// for the toasts a battle raises close together (ToastNotification::kPreparedItems); false when
+// its template is not there (nothing logged then).
+bool PrepareToasts();
 // The toast's text when a panel cannot be opened.
 inline constexpr const char* kPanelOpenFailedKey = "界面暂时无法打开";
 // Runs a panel's opener. An open that fails (no template, a panel class not registered, a table

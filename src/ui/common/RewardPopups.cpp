@@ -35,6 +35,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -446,6 +447,23 @@ std::function<void(const std::string&)> g_storeOpener;
 
 void ShowToast(const std::string& str, const std::string& sprite1Path, const std::string& sprite2Path) {
     UINotificationUtil::PanelOf<ToastNotification>(UINotificationUtil::ToastNotificationPath).Show(str, sprite1Path, sprite2Path);
+}
+
+bool PrepareToasts() {
+    const std::string& path = UINotificationUtil::ToastNotificationPath;
+    const bool made = UINotificationUtil::Cached(path) == nullptr;
+    engine::Popup* popup = UINotificationUtil::Preload(path);
+    auto* toast = popup ? popup->DataAs<ToastNotification>() : nullptr;
+    if (toast == nullptr) return false;
+    toast->Prepare(ToastNotification::kPreparedItems);
+    // Made here, it waits hidden for the first toast (no frame lays it out meanwhile); one
+    // already shown stays as it is.
+    if (made) popup->Hide(false, true);
+    // The layout passes of the toasts playing at once (and of the popups beside them).
+    constexpr std::size_t kLayoutLists = 4;
+    constexpr std::size_t kLayoutRoom = 32;
+    engine::StockRoom<engine::RectTransform*>(kLayoutLists, kLayoutRoom);
+    return true;
 }
 
 bool OpenPanel(std::string_view panel, std::string_view path, const std::function<void()>& open) {

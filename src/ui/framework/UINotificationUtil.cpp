@@ -170,6 +170,19 @@ engine::Popup& UINotificationUtil::GetPopup(std::string_view path) {
     return *popup;
 }
 
+engine::Popup* UINotificationUtil::Preload(std::string_view path) {
+    if (engine::Popup* popup = Cached(path)) return popup;
+    if (!S().source && BundleWorks::AssetBundleManager::Instance() == nullptr) {
+        const engine::AssetStore* assets = engine::World::Current().Assets();
+        if (assets == nullptr || !assets->Exists(path)) return nullptr;
+    }
+    try {
+        return &GetPopup(path);
+    } catch (const PopupOpenError&) {
+        return nullptr;
+    }
+}
+
 void UINotificationUtil::HideNotification(std::string_view path) {
     if (engine::Popup* popup = Cached(path)) popup->Hide(false, false);
 }

@@ -78,6 +78,10 @@ public:
     [[nodiscard]] static std::vector<std::string> KeptCachePaths();
     // The popup of a path from its cache, created and shown on a miss.
     static engine::Popup& GetPopup(std::string_view path);
+    // GetPopup ahead of the popup's first use, when its template is there: null, with nothing
+    // logged, when no bundles run and the world's assets do not hold it (tests may install a
+    // source that has it), or when the template turns out unusable (logged by GetPopup).
+    static engine::Popup* Preload(std::string_view path);
 
     // Hides the cached popup of a path with its animation and keeps it; nothing when none.
     static void HideNotification(std::string_view path);

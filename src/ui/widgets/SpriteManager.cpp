@@ -17,10 +17,23 @@
 namespace ui {
 namespace {
 
+}  // namespace
+
+template <class... Parts>
+void SpriteManager::LogError(const Parts&... parts) {
+    if (!engine::Logger::IsAllowed(engine::LogType::Error)) return;
+    std::string& line = S().errorLine;
+    line.clear();
+    (line.append(parts), ...);
+    engine::Logger::Error(line);
+}
+
+namespace {
+
 engine::AssetPtr LoadAsset(const std::string& path, BundleWorks::UnloadChoice choice) {
     BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance();
     if (bundles == nullptr) {
-        engine::Logger::Error(path + "找不到");
+        SpriteManager::LogError(path, "找不到");
         return nullptr;
     }
     try {
@@ -92,9 +105,9 @@ SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
         return found;
     }
     if (spritePath.find("_clone") != std::string_view::npos) {
-        engine::Logger::Error(core::Format("不存在克隆图片{0}", spritePath));
+        LogError("不存在克隆图片", spritePath);
     } else {
-        engine::Logger::Error(core::Format("{0}不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载", spritePath));
+        LogError(spritePath, "不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载");
     }
     if (std::find(s.misses.begin(), s.misses.end(), spritePath) == s.misses.end()) s.misses.emplace_back(spritePath);
     return nullptr;
@@ -103,8 +116,8 @@ SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
 std::vector<std::string> SpriteManager::TakeMisses() { return std::exchange(S().misses, {}); }
 
 std::string SpriteManager::AtlasOfPath(std::string_view assetPath) {
-    constexpr std::string_view prefix = "Assets.Resources.Prefab.Atlas.";
-    constexpr std::string_view suffix = ".prefab";
+    constexpr std::string_view prefix = kAtlasPathPrefix;
+    constexpr std::string_view suffix = kAtlasPathSuffix;
     if (assetPath.size() <= prefix.size() + suffix.size() || !assetPath.starts_with(prefix) || !assetPath.ends_with(suffix)) return "";
     return std::string(assetPath.substr(prefix.size(), assetPath.size() - prefix.size() - suffix.size()));
 }
@@ -149,7 +162,10 @@ engine::Transform* SpriteManager::AddAtlasEasy(const std::string& atlasName) {
     }
     ++s.atlasLoads;
     RegisterSheet(atlasName);
-    engine::AssetPtr asset = LoadAsset(core::Format(kAtlasPathFormat, atlasName), BundleWorks::UnloadChoice::UnloadWhenSceneChange);
+    // The atlas's path, put together in kept storage.
+    std::string& path = s.atlasPath;
+    path.assign(kAtlasPathPrefix).append(atlasName).append(kAtlasPathSuffix);
+    engine::AssetPtr asset = LoadAsset(path, BundleWorks::UnloadChoice::UnloadWhenSceneChange);
     engine::GameObject* root = TemplateRootOf(asset);
     if (root == nullptr) return nullptr;  // not cached: a later scene (or a fixed bundle) may have it
     s.sceneSpriteAtlasTraDic[atlasName] = SceneAtlas{asset, &root->GetTransform()};

@@ -39,7 +39,13 @@ using SpritePtr = std::shared_ptr<const engine::Sprite>;
 
 class SpriteManager {
 public:
-    static constexpr const char* kAtlasPathFormat = "Assets.Resources.Prefab.Atlas.{0}.prefab";
+    // An atlas's template path: the prefix, the atlas's name, the suffix.
+    static constexpr std::string_view kAtlasPathPrefix = "Assets.Resources.Prefab.Atlas.";
+    static constexpr std::string_view kAtlasPathSuffix = ".prefab";
+    // An error line of the parts, put together in kept storage and only when errors are let
+    // through (a miss is told at each lookup).
+    template <class... Parts>
+    static void LogError(const Parts&... parts);
 
     // The sprite of a path, or null (logged) when no cache and no atlas holds it.
     static SpritePtr LoadSpriteForce(std::string_view spritePath);
@@ -86,7 +92,16 @@ private:
         int atlasLoads = 0;
         std::vector<std::string> misses;
         std::set<std::string, std::less<>> sheetsRegistered;  // atlases whose built sheet is in the sprite library
+        // Kept storage for an atlas's asset path and a miss's error line: a shop showing goods
+        // whose pictures are missing puts them together without the heap.
+        std::string atlasPath;
+        std::string errorLine;
+        State() {
+            atlasPath.reserve(kKeptLineRoom);
+            errorLine.reserve(kKeptLineRoom);
+        }
     };
+    static constexpr std::size_t kKeptLineRoom = 256;
     static State& S();
     // Hooks BeforeSceneLoad to the scene loader that is registered now (again when it changed).
     static void EnsureHooked();

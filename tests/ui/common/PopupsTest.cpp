@@ -59,6 +59,43 @@ TEST_F(SharedPopups, ToastsPlayTogetherNewestLastAtMostElevenAndFreedItemsAreReu
     EXPECT_TRUE(last.Find("Notification Title/Image1/Image2")->ActiveSelf()) << "active, but under the hidden first icon";
 }
 
+// Made ahead as a battle loads, the toast popup waits hidden with its items; the first toasts
+// take those items (none made), play them as any toast and free them again.
+TEST_F(SharedPopups, PreparedToastsWaitHiddenAndTheFirstToastsPlayTheirReadyItems) {
+    constexpr std::size_t kReady = ToastNotification::kPreparedItems;
+    ASSERT_TRUE(Popups::PrepareToasts());
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_FALSE(popup->GetGameObject().ActiveSelf());
+    auto& toast = Panel<ToastNotification>(UINotificationUtil::ToastNotificationPath);
+    EXPECT_EQ(toast.createdItems(), kReady);
+    EXPECT_EQ(toast.curShowNum(), 0);
+
+    for (std::size_t i = 0; i < kReady; ++i) Popups::ShowToast("toast " + std::to_string(i));
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(toast.createdItems(), kReady) << "the ready items are taken";
+    EXPECT_EQ(toast.curShowNum(), static_cast<int>(kReady));
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath);
+    engine::GameObject& layout = d.Get("Layout");
+    ASSERT_EQ(layout.ChildCount(), kReady + 1);  // the inactive template and the ready items
+    engine::GameObject& last = layout.Child(kReady);
+    EXPECT_TRUE(last.ActiveSelf());
+    EXPECT_EQ(last.Find("Notification Title")->GetComponent<engine::Text>()->text, "toast " + std::to_string(kReady - 1));
+    Run(0.3f);
+    EXPECT_EQ(last.GetComponent<engine::CanvasGroup>()->alpha, 1.0f) << "its fade-in played";
+    Run(2.0f);
+    EXPECT_EQ(toast.curShowNum(), 0);
+    EXPECT_FALSE(last.ActiveSelf());
+
+    // A battle loading while the popup is shown leaves it shown, its items as they are.
+    Popups::ShowToast("again");
+    ASSERT_TRUE(Popups::PrepareToasts());
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(toast.curShowNum(), 1);
+    EXPECT_EQ(toast.createdItems(), kReady);
+}
+
 // A toast shows over a popup shown after the toast popup first showed (its items still playing
 // or not).
 TEST_F(SharedPopups, AToastStandsOverAPopupShownSinceTheFirstToast) {
