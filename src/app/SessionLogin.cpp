@@ -200,7 +200,7 @@ void ClientSession::StartGuideStage() {
 
 void ClientSession::StepGuide() {
     // The stage's picture once its intro shows (its first second is black).
-    if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, "guide-stage");
+    if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, GuideStageStep::kScreen);
     if (!guideStage_ || !guideStage_->Done()) return;
     const std::string failure = guideStage_->Failure();
     guideStage_.reset();

@@ -572,6 +572,35 @@ TEST(WindowProcess, APersonScrollsALongMailBodyAndItsRewardRow) {
     Clean(out);
 }
 
+// A new guest plays the beginner guide's stage with the window's own mouse and keys
+// (tests/app/data/window-guide-input.txt): the film skipped, the skip popup entered, every
+// lesson's tap, the walks to the guide bottles and the fights; the stage reaches each of its
+// steps and its ending leads to the lobby; the person, not the bot, plays it.
+TEST(WindowProcess, APersonPlaysTheGuideStageWithTheWindowsInputThroughEveryLessonToTheLobby) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_guide_stage");
+    ASSERT_TRUE(Ran(ScriptCommand("window.sh", out,
+                                  "--person --virtual-display -- --timeout 600 --input-script " + DataFile("window-guide-input.txt") +
+                                      ScreensOption(out)),
+                    out, {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    ExpectShots(out, {"guide-stage", "guide-skip-popup", "guide-move-lesson", "guide-bag-lesson", "guide-health-lesson",
+                      "guide-card-lesson", "lobby"});
+    // The film's skip, Alice, the card box's line and bottle, the boss, the ending and its fade.
+    std::size_t from = 0;
+    for (const char* step : {"0", "4", "6", "7", "8", "9", "10"}) {
+        const std::size_t at = person.find("guide: BeginnerGuideStage1 step " + std::string(step) + " at", from);
+        ASSERT_NE(at, std::string::npos) << "step " << step << " in order\n" << person;
+        from = at;
+    }
+    EXPECT_NE(person.find("guide: BeginnerGuideStage1 -> Lobby"), std::string::npos) << person;
+    EXPECT_NE(person.find("guide: BeginnerGuideStage1 begun, the person at the window plays it"), std::string::npos) << person;
+    EXPECT_NE(person.find("client: the person fights"), std::string::npos) << person;
+    EXPECT_EQ(person.find("input script line"), std::string::npos) << "every step of the script came" << person;
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    Clean(out);
+}
+
 // A developer at an English client's window (tests/app/data/window-dev-english-input.txt) reads
 // the developer login, hub and room and the room's more settings popup in English, and the
 // screens' pictures are written.

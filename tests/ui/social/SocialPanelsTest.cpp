@@ -941,7 +941,7 @@ TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSecon
     EXPECT_EQ(at("ChatObj/Glide/ChatArrow").y, 20.0f);
     chat.SetBtnPosAndActive();
     EXPECT_EQ(at("Bottom/ChatBtn").x, at("Bottom/moverect").x);
-    EXPECT_FALSE(d.State("BackpackGroup/BackpackBtn").active);
+    EXPECT_FALSE(d.State("BackpackObj/BackpackBtn").active);
     chat.ChangeArrowAndPosition();
     EXPECT_EQ(at("ChatObj").x, -320.5f);
 
@@ -1012,10 +1012,16 @@ TEST_F(ChatPanels, TheRunsButtonsOpenTheirPopupsForTheRememberedCharacterAndTell
     auto& chat = *hud.GetComponent<UIChat>();
     UIDriver d(hud);
     EXPECT_FALSE(d.State("EmojiGroup/EmojiBtn").active) << "the first lesson has no emojis";
+    // The stage's backpack lesson highlights the panel's child by this name: without it the
+    // lesson would pause the stage under nothing shown.
+    const engine::GameObject* backpack = hud.Find("BackpackObj");
+    ASSERT_NE(backpack, nullptr);
+    EXPECT_EQ(backpack->Parent(), &hud);
+    EXPECT_NE(backpack->Find("BackpackBtn"), nullptr);
     chat.GetPickUpItem(hero);
     chat.UpdateCardBoxBtn(2);
     // (no canvas here for the driver's presses: the buttons' own clicks)
-    for (const char* b : {"CardGroup/CardBoxBtn", "NewCardGroup/NewCardBoxBtn", "BackpackGroup/BackpackBtn"}) {
+    for (const char* b : {"CardGroup/CardBoxBtn", "NewCardGroup/NewCardBoxBtn", "BackpackObj/BackpackBtn"}) {
         d.Get(b).GetComponent<engine::Button>()->onClick.Emit();
     }
     EXPECT_EQ(activations, (std::vector<int>{2, 2}));
