@@ -1,8 +1,9 @@
 // `client --window` on a virtual display (scripts/window.sh: Xvfb, the devserver, a one-player
 // match of 100 ticks), and the screenshot the client took of its real window. Skipped where
 // Xvfb is not installed. Every case's new accounts start past the beginner guide's stage
-// (--guide-finished): no case here is about it, and playing it took minutes of each; the person's
-// whole run at the window (scripts/person-run.sh) plays it.
+// (--guide-finished), playing it took minutes of each, except the one case about it, where the
+// person plays it at the window; the person's whole run at the window (scripts/person-run.sh)
+// plays it too.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
