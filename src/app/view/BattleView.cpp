@@ -122,6 +122,25 @@ std::optional<engine::Vector2> DrawnPlace(const engine::World& world, const std:
     return engine::Vector2{at.x, at.y};
 }
 
+// Where the nearest living character of a PropertyConfig row stands, from a point (a hunt's
+// quarry); none when none lives.
+std::optional<engine::Vector2> NearestLiving(const std::string& name, const std::optional<engine::Vector2>& from) {
+    std::optional<engine::Vector2> nearest;
+    float best = 0.0f;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (!h || h->isDead() || h->propertyConfigId != name) continue;
+        const engine::Vector3 p = h->GetGameObject().GetTransform().Position();
+        const engine::Vector2 at{p.x, p.y};
+        const float d = from ? (at.x - from->x) * (at.x - from->x) + (at.y - from->y) * (at.y - from->y) : 0.0f;
+        if (!nearest || d < best) {
+            nearest = at;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
 // A pooled effect where a character stands; the pool's cap on effects (and a reconnection)
 // may refuse it, and a content fault costs the effect, not the battle.
 engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& at) {
@@ -959,7 +978,7 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
                 sight.enemies.push_back(at);
             }
         }
-        if (walk) sight.place = DrawnPlace(world, walk->key);
+        if (walk) sight.place = walk->action == "hunt" ? NearestLiving(walk->key, sight.hero) : DrawnPlace(world, walk->key);
         const PersonFight::FindWay way = [](const engine::Vector2& from, const engine::Vector2& to) {
             std::vector<sim::TDVector2> points;
             battle::FindWay(sim::TDVector2(sim::FP::FromFloat(from.x), sim::FP::FromFloat(from.y)),
@@ -1196,6 +1215,16 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
     if (wait.action == "becomes") {
         const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
         return local != nullptr && !local->isDead() && local->propertyConfigId.starts_with(wait.key);
+    }
+    // Nobody left to go after: the hunt is over, however its quarry fell.
+    if (wait.action == "hunt") {
+        if (NearestLiving(wait.key, std::nullopt)) {
+            huntSeen_ = wait.line;
+            return false;
+        }
+        std::fprintf(stderr, huntSeen_ == wait.line ? "client: the person hunted every %s down\n" : "client: no %s lived to hunt\n",
+                     wait.key.c_str());
+        return true;
     }
     if (wait.action == "walk") {
         const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();

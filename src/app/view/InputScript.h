@@ -50,6 +50,9 @@
 //                         the window draws it), walking there meanwhile as the fight walks: W A S
 //                         D by the way around walls; while a fight is on, an enemy shown comes
 //                         first. A place gone once it showed was taken up: the walk is over
+//  210 hunt Slime         as walk, after the nearest living character of that PropertyConfig
+//                         row, until none lives (at once when none does): foes that wait out
+//                         of sight are gone to, whichever came to the hero first
 // Each wait is bounded: a wait that holds past its bound (kWaitSeconds of real time, or the
 // seconds of a last "within SECONDS") ends the script as failed, naming the line and what it
 // waited for (Expired()), so a step that never comes fails instead of hanging.
@@ -79,7 +82,7 @@ public:
     struct Event {
         int frame = 0;
         std::string action;
-        std::string key;  // the key's name, the typed text; arrives: the level; reads: the text; walk: the place
+        std::string key;  // the key's name, the typed text; arrives: the level; reads: the text; walk: the place; hunt: the characters
         int x = 0;
         int y = 0;
         int turnX = 0;  // wheel: steps right and up
@@ -90,7 +93,7 @@ public:
         double within = 0;  // a wait's bound in seconds (0: kWaitSeconds)
         [[nodiscard]] bool IsWait() const {
             return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads" ||
-                   action == "becomes" || action == "walk";
+                   action == "becomes" || action == "walk" || action == "hunt";
         }
         // What a wait waits for: "for PANEL NPC", "to hear NPC", ...
         [[nodiscard]] std::string Awaited() const;
@@ -125,8 +128,8 @@ public:
     [[nodiscard]] const std::string& Expired() const { return expired_; }
     // A "fight" was played and no "fight off" after it.
     [[nodiscard]] bool Fighting() const { return fighting_; }
-    // The walk the part's frames stand at while the hero is not there yet (null: none, and once
-    // a wait has held past its bound).
+    // The walk or hunt the part's frames stand at while the hero is not there yet (null: none,
+    // and once a wait has held past its bound).
     [[nodiscard]] const Event* Walking() const;
 
 private:
