@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/BigMapPhase.h"
+#include "app/GuideStageStep.h"
 #include "app/LobbyScreen.h"
 #include "app/MatchView.h"
 #include "app/RunEndScreens.h"
@@ -102,10 +103,11 @@ public:
         return options_.inputScript.empty() || (view_ && view_->ScriptPlays("name"));
     }
     battle::IInputDevice* HeroInput() const override { return view_ ? view_->PersonInput() : nullptr; }
-    // A scripted person's stage is the bot's, as its first tour's taps are: the scripts begin at
-    // the lobby.
+    // A scripted person plays the stage when the script has a part for it; without one the stage
+    // is the bot's, as its first tour's taps are (such scripts begin at the lobby).
     battle::IInputDevice* GuideStageInput() const override {
-        return view_ && options_.inputScript.empty() ? view_->PersonInput() : nullptr;
+        if (!view_) return nullptr;
+        return options_.inputScript.empty() || view_->ScriptPlays(GuideStageStep::kScreen) ? view_->PersonInput() : nullptr;
     }
     // A person's input script knows nothing of the guide's taps: the headless thumb gives them.
     bool GivesGuideTaps() const override { return !options_.inputScript.empty(); }

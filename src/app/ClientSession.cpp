@@ -349,7 +349,8 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     if (!shown && phase_ == ClientPhase::Lobby && personsPrologue_) shown = prologue_->State();
     if (!shown && phase_ == ClientPhase::Guide && guideStage_) shown = guideStage_->State();
     if (!shown && driver_->WalksTheWaitingRoom() && phase_ == ClientPhase::Waiting && run.waiting && run.roomBattle) shown = &run.roomBattle->LastState();
-    // A new account's guide stage is pressed by the bot: a person's input script waits for the run.
+    // The guide stage's frames are not a run's battle: a script's battle part waits for the run
+    // (the stage's own part, "at guide-stage", counts from the stage's screen).
     view_->OnFrame(world_, shown, phase_ != ClientPhase::Guide);
     if (lobbyHall_ && phase_ == ClientPhase::Lobby && GuideThumb()) lobbyHall_->PressGuide();
     // A level's star tour waits for a tap as well; the bot gives it as the lobby's thumb does.

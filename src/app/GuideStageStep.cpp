@@ -21,7 +21,7 @@ void GuideStageStep::Start() {
     backScene_ = world_.ActiveScene().Name();
     try {
         engine::Scene& scene = LoadEmptyGuideScene(world_, kScene);
-        if (log_) log_(std::string("guide: ") + kScene + " begun");
+        if (log_) log_(std::string("guide: ") + kScene + " begun, " + (options_.inputDevice ? "the person at the window plays it" : "the bot plays it"));
         play_ = std::make_unique<GuideScenePlay>(world_, scene, options_, kScene, presentation_);
     } catch (const std::exception& e) {
         failure_ = std::string("the guide stage could not begin: ") + e.what();

@@ -16,6 +16,8 @@ namespace app {
 class GuideStageStep {
 public:
     static constexpr const char* kScene = "BeginnerGuideStage1";
+    // The stage's screen, as pictures and a person's input script name it.
+    static constexpr const char* kScreen = "guide-stage";
     // A stage the bot plays still running after this much of the world's time has failed: the
     // stage goes by its lessons and fights, not by a count of frames, however fast they come.
     static constexpr float kMaxSeconds = 600.0f;

@@ -224,7 +224,7 @@ void ClientSession::StartGuideStage() {
 
 void ClientSession::StepGuide() {
     // The stage's picture once its intro shows (its first second is black).
-    if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, "guide-stage");
+    if (view_ && guideStage_ && guideStage_->Frames() == kGuideStagePictureFrame) view_->OnScreen(world_, GuideStageStep::kScreen);
     // Its boss once the hero has come within sight of it.
     if (view_ && guideStage_ && guideStage_->Frames() > kGuideStagePictureFrame && !guideBossPictured_ && GuideBossInSight()) {
         guideBossPictured_ = true;

@@ -1,8 +1,9 @@
 // `client --window` on a virtual display (scripts/window.sh: Xvfb, the devserver, a one-player
 // match of 100 ticks), and the screenshot the client took of its real window. Skipped where
 // Xvfb is not installed. Every case's new accounts start past the beginner guide's stage
-// (--guide-finished): no case here is about it, and playing it took minutes of each; the person's
-// whole run at the window (scripts/person-run.sh) plays it.
+// (--guide-finished), playing it took minutes of each, except the one case about it, where the
+// person plays it at the window; the person's whole run at the window (scripts/person-run.sh)
+// plays it too.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -650,6 +651,37 @@ TEST(WindowProcess, APersonScrollsALongMailBodyAndItsRewardRow) {
     ASSERT_TRUE(Ran(PersonCommand(out, "--extra-mails 12", 480, "window-mail-body-input.txt", ScreensOption(out)), out, {"client.err"}));
     const std::string person = Read(out / "client.err");
     ExpectShots(out, {"body-top", "body-end", "gifts-top", "gifts-body-end", "gifts-row-wheeled", "gifts-row-end", "body-again"});
+    EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
+    Clean(out);
+}
+
+// A new guest plays the beginner guide's stage with the window's own mouse and keys
+// (tests/app/data/window-guide-input.txt): the film skipped, the skip popup entered, every
+// lesson's tap, the walks to the guide bottles and the fights; the stage reaches each of its
+// steps and its ending leads to the lobby; the person, not the bot, plays it.
+TEST(WindowProcess, APersonPlaysTheGuideStageWithTheWindowsInputThroughEveryLessonToTheLobby) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_guide_stage");
+    ASSERT_TRUE(Ran(ScriptCommand("window.sh", out,
+                                  "--person --virtual-display -- --timeout 600 --input-script " + DataFile("window-guide-input.txt") +
+                                      ScreensOption(out)),
+                    out, {"client.err"}));
+    const std::string person = Read(out / "client.err");
+    ExpectShots(out, {"guide-stage", "guide-skip-popup", "guide-move-lesson", "guide-bag-lesson", "guide-health-lesson",
+                      "guide-card-lesson", "lobby"});
+    // The film's skip, Alice, the card box's line and bottle, the boss, the ending and its fade.
+    std::size_t from = 0;
+    for (const char* step : {"0", "4", "6", "7", "8", "9", "10"}) {
+        const std::size_t at = person.find("guide: BeginnerGuideStage1 step " + std::string(step) + " at", from);
+        ASSERT_NE(at, std::string::npos) << "step " << step << " in order\n" << person;
+        from = at;
+    }
+    EXPECT_NE(person.find("guide: BeginnerGuideStage1 -> Lobby"), std::string::npos) << person;
+    EXPECT_NE(person.find("guide: BeginnerGuideStage1 begun, the person at the window plays it"), std::string::npos) << person;
+    EXPECT_NE(person.find("client: the person fights"), std::string::npos) << person;
+    // The boss was gone after wherever it waited, not left to come into sight.
+    EXPECT_NE(person.find("client: the person hunted every BeginnerGuide_FinalBossUlner_2 down"), std::string::npos) << person;
+    EXPECT_EQ(person.find("input script line"), std::string::npos) << "every step of the script came" << person;
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
     Clean(out);
 }

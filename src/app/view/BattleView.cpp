@@ -1,6 +1,7 @@
 #include "app/view/BattleView.h"
 
 #include "app/LobbyRun.h"
+#include "battle/ai/CampManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/modes/LobbyTriggerManager.h"
@@ -112,6 +113,33 @@ namespace {
 constexpr const char* kHitEffect = "Assets.Resources.Prefab.Battle.CommonEffect.HitEffect.prefab";
 constexpr const char* kDeathEffect = "Assets.Resources.Prefab.Battle.CommonEffect.DeathEffect.prefab";
 constexpr const char* kObjectLooks = "Assets.Resources.View.ObjectLooks.json";
+
+// Where the window draws the first active object so named (a walk's place); none when none shows.
+std::optional<engine::Vector2> DrawnPlace(const engine::World& world, const std::string& name) {
+    const engine::GameObject* place = world.Find(name);
+    if (place == nullptr) return std::nullopt;
+    const engine::Vector3 at = place->GetTransform().Position();
+    return engine::Vector2{at.x, at.y};
+}
+
+// Where the nearest living character of a PropertyConfig row stands, from a point (a hunt's
+// quarry); none when none lives.
+std::optional<engine::Vector2> NearestLiving(const std::string& name, const std::optional<engine::Vector2>& from) {
+    std::optional<engine::Vector2> nearest;
+    float best = 0.0f;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (!h || h->isDead() || h->propertyConfigId != name) continue;
+        const engine::Vector3 p = h->GetGameObject().GetTransform().Position();
+        const engine::Vector2 at{p.x, p.y};
+        const float d = from ? (at.x - from->x) * (at.x - from->x) + (at.y - from->y) * (at.y - from->y) : 0.0f;
+        if (!nearest || d < best) {
+            nearest = at;
+            best = d;
+        }
+    }
+    return nearest;
+}
 
 // A pooled effect where a character stands; the pool's cap on effects (and a reconnection)
 // may refuse it, and a content fault costs the effect, not the battle.
@@ -873,7 +901,9 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
     std::string doing;
     battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
     engine::Camera* camera = engine::Camera::Main();
-    if (!script_->Fighting() || !battle || !input_) {
+    const InputScript::Event* walk = script_->Walking();
+    const bool acting = script_->Fighting() || walk != nullptr;
+    if (!acting || !battle || !input_) {
         doing = "";
     } else if (MapShows()) {
         doing = "on the map";
@@ -885,8 +915,10 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
         bool merchant = false;
         for (engine::Popup* popup : world.FindComponents<engine::Popup>()) {
             const std::string& name = popup->GetGameObject().Name();
+            // The guide overlay stays over the whole guide stage: its lessons pause the game
+            // themselves while they wait for the person's tap.
             const bool passing = popup->stayDuration > 0.0f || name.rfind("ToastNotification", 0) == 0 ||
-                                 name.rfind("SceneBannerNotification", 0) == 0;
+                                 name.rfind("SceneBannerNotification", 0) == 0 || name.rfind("GuideNotification", 0) == 0;
             if (passing || !popup->IsVisible() || !popup->GetGameObject().ActiveInHierarchy()) continue;
             if (name.rfind("ShopSelectNotification", 0) == 0) merchant = true;
             else doing = "under " + name;
@@ -908,7 +940,7 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
         PersonFight::Tap(choiceKey_, false, window_->Id());
         choiceKey_ = 0;
     }
-    if (!doing.empty() || !script_->Fighting() || !battle || !input_) {
+    if (!doing.empty() || !acting || !battle || !input_) {
         fight_.LetGo(window_->Id());
         fightFrames_ = 0;
     } else if (fightFrames_++ % kLookEvery == 0) {
@@ -928,16 +960,25 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
         };
         PersonFight::Sight sight;
         sight.hero = drawn(*hero);
+        // Who the hero's shots may hurt: a character of another side (an NPC waiting for the
+        // hero) is no enemy to go at.
+        const std::int32_t foes =
+            battle::ai::CampManager::GetCampLayerMask(battle::ai::CampManager::GetAttackEnemy(hero->GetGameObject().Layer()));
+        const auto foe = [foes](const battle::PropertyHolder& h) {
+            const int layer = h.GetGameObject().Layer();
+            return foes == 0 || battle::ai::CampManager::GetCampName(layer) == battle::ai::CampName::None || ((foes >> layer) & 1) != 0;
+        };
         for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
             battle::PropertyHolder* h = ref.Get();
             if (!h || h == hero || h->isDead()) continue;
             const engine::Vector2 at = drawn(*h);
             if (h->isPlayer()) {
                 if (!sight.mate) sight.mate = at;
-            } else if (!h->cannotSetAsTarget && pixel(at)) {
+            } else if (script_->Fighting() && !h->cannotSetAsTarget && foe(*h) && pixel(at)) {
                 sight.enemies.push_back(at);
             }
         }
+        if (walk) sight.place = walk->action == "hunt" ? NearestLiving(walk->key, sight.hero) : DrawnPlace(world, walk->key);
         const PersonFight::FindWay way = [](const engine::Vector2& from, const engine::Vector2& to) {
             std::vector<sim::TDVector2> points;
             battle::FindWay(sim::TDVector2(sim::FP::FromFloat(from.x), sim::FP::FromFloat(from.y)),
@@ -954,7 +995,9 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
         doing = fightDoing_;
     }
     // Said as it begins and as it pauses, not at each look.
-    const auto active = [](const std::string& d) { return d == "firing" || d == "closing in" || d == "following" || d == "standing"; };
+    const auto active = [](const std::string& d) {
+        return d == "firing" || d == "closing in" || d == "following" || d == "standing" || d == "walking" || d == "arrived";
+    };
     if (active(doing) && !active(fightDoing_)) std::fprintf(stderr, "client: the person fights\n");
     if (!doing.empty() && !active(doing) && doing != fightDoing_) std::fprintf(stderr, "client: the person stops fighting: %s\n", doing.c_str());
     fightDoing_ = doing;
@@ -1172,6 +1215,26 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
     if (wait.action == "becomes") {
         const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
         return local != nullptr && !local->isDead() && local->propertyConfigId.starts_with(wait.key);
+    }
+    // Nobody left to go after: the hunt is over, however its quarry fell.
+    if (wait.action == "hunt") {
+        if (NearestLiving(wait.key, std::nullopt)) {
+            huntSeen_ = wait.line;
+            return false;
+        }
+        std::fprintf(stderr, huntSeen_ == wait.line ? "client: the person hunted every %s down\n" : "client: no %s lived to hunt\n",
+                     wait.key.c_str());
+        return true;
+    }
+    if (wait.action == "walk") {
+        const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        const std::optional<engine::Vector2> place = DrawnPlace(world, wait.key);
+        // A place gone once it showed was taken up as the hero came to it (a bottle used).
+        if (!place) return walkPlaceSeen_ == wait.line;
+        walkPlaceSeen_ = wait.line;
+        if (local == nullptr || local->isDead()) return false;
+        const engine::Vector3 at = local->GetGameObject().GetTransform().Position();
+        return PersonFight::Arrived({at.x, at.y}, *place);
     }
     if (wait.action == "reads") {
         for (const engine::Text* text : world.FindComponents<engine::Text>()) {

@@ -155,6 +155,10 @@ private:
     int choiceFrames_ = 0;    // frames it has been down
     std::string arrivedLevel_;  // the level whose heroes arrived last, and its scene
     std::string arrivedScene_;
+    // The script line of the walk whose place has shown (a place gone after that was taken up).
+    mutable int walkPlaceSeen_ = 0;
+    // The script line of the hunt whose quarry was seen living.
+    mutable int huntSeen_ = 0;
     std::chrono::steady_clock::time_point scriptStart_ = std::chrono::steady_clock::now();
     std::string currentScreen_;  // the last screen shown
     std::chrono::milliseconds presentEvery_{16};

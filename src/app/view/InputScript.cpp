@@ -157,7 +157,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
             } else if (e.action == "arrives") {
                 ok = ok && words.size() <= 1;
                 if (ok && !words.empty()) e.key = words[0];
-            } else if (e.action == "becomes") {
+            } else if (e.action == "becomes" || e.action == "walk" || e.action == "hunt") {
                 ok = ok && words.size() == 1;
                 if (ok) e.key = words[0];
             } else {
@@ -175,7 +175,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME wheel X Y DX DY, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME wheel X Y DX DY, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME walk PLACE, FRAME hunt NAME, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -207,6 +207,8 @@ std::string InputScript::Event::Awaited() const {
     if (action == "arrives") return "for the heroes to arrive" + (key.empty() ? std::string() : " in " + key);
     if (action == "reads") return "for a label reading " + key;
     if (action == "becomes") return "for the hero to become " + key;
+    if (action == "walk") return "for the hero to reach " + key;
+    if (action == "hunt") return "for no " + key + " to live";
     return "for " + panel + (npc.empty() ? "" : " " + npc);
 }
 
@@ -219,6 +221,12 @@ std::string InputScript::Waiting() const {
         waiting += ", waiting " + wait.Awaited() + " (line " + std::to_string(wait.line) + ")";
     }
     return waiting;
+}
+
+const InputScript::Event* InputScript::Walking() const {
+    if (!held_ || part_ >= parts_.size() || !expired_.empty()) return nullptr;
+    const Event& e = parts_[part_].events[next_];
+    return e.action == "walk" || e.action == "hunt" ? &e : nullptr;
 }
 
 bool InputScript::Expire(double now, double within, int line, const std::string& what) {

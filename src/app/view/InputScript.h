@@ -45,6 +45,14 @@
 //                         team-mate while none shows (app/view/PersonFight.h); the fire button
 //                         stays the script's to hold
 //  190 fight off          the move keys let go, and no more of it
+//  200 walk GuideBagBottle
+//                         as wait, until the hero stands at the scene's object so named (where
+//                         the window draws it), walking there meanwhile as the fight walks: W A S
+//                         D by the way around walls; while a fight is on, an enemy shown comes
+//                         first. A place gone once it showed was taken up: the walk is over
+//  210 hunt Slime         as walk, after the nearest living character of that PropertyConfig
+//                         row, until none lives (at once when none does): foes that wait out
+//                         of sight are gone to, whichever came to the hero first
 // Each wait is bounded: a wait that holds past its bound (kWaitSeconds of real time, or the
 // seconds of a last "within SECONDS") ends the script as failed, naming the line and what it
 // waited for (Expired()), so a step that never comes fails instead of hanging.
@@ -74,7 +82,7 @@ public:
     struct Event {
         int frame = 0;
         std::string action;
-        std::string key;  // the key's name, the typed text; arrives: the level; reads: the text
+        std::string key;  // the key's name, the typed text; arrives: the level; reads: the text; walk: the place; hunt: the characters
         int x = 0;
         int y = 0;
         int turnX = 0;  // wheel: steps right and up
@@ -85,7 +93,7 @@ public:
         double within = 0;  // a wait's bound in seconds (0: kWaitSeconds)
         [[nodiscard]] bool IsWait() const {
             return action == "wait" || action == "hears" || action == "gone" || action == "arrives" || action == "reads" ||
-                   action == "becomes";
+                   action == "becomes" || action == "walk" || action == "hunt";
         }
         // What a wait waits for: "for PANEL NPC", "to hear NPC", ...
         [[nodiscard]] std::string Awaited() const;
@@ -120,6 +128,9 @@ public:
     [[nodiscard]] const std::string& Expired() const { return expired_; }
     // A "fight" was played and no "fight off" after it.
     [[nodiscard]] bool Fighting() const { return fighting_; }
+    // The walk or hunt the part's frames stand at while the hero is not there yet (null: none,
+    // and once a wait has held past its bound).
+    [[nodiscard]] const Event* Walking() const;
 
 private:
     std::vector<Part> parts_;

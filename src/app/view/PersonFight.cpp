@@ -67,6 +67,16 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
         hands.doing = "closing in";
         return hands;
     }
+    if (sight.place) {
+        if (Arrived(sight.hero, *sight.place, reach)) {
+            hands.doing = "arrived";
+            return hands;
+        }
+        const Vector2 to = SteerTo(sight.hero, *sight.place, findWay, reach.wayAhead);
+        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
+        hands.doing = "walking";
+        return hands;
+    }
     if (sight.mate && Distance(sight.hero, *sight.mate) > reach.mate) {
         const Vector2 to = SteerTo(sight.hero, *sight.mate, findWay, reach.wayAhead);
         hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
@@ -76,6 +86,9 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
 }
 
 PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWay) { return Decide(sight, findWay, Reach{}); }
+
+bool PersonFight::Arrived(const Vector2& hero, const Vector2& place, const Reach& reach) { return Distance(hero, place) <= reach.place; }
+bool PersonFight::Arrived(const Vector2& hero, const Vector2& place) { return Arrived(hero, place, Reach{}); }
 
 int PersonFight::ChoiceKey(int slot) {
     switch (slot) {

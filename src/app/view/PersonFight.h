@@ -5,7 +5,8 @@
 // around walls, until it is within reach; with no enemy shown it keeps up with its team-mate,
 // who leads it to the next ones. Its hands are SDL events pushed into the window's own queue,
 // only for what changes, so they take the path of a person's keys and mouse. The fire button is
-// the script's to hold.
+// the script's to hold. With a place to walk to (the script's "walk") and no enemy shown it walks
+// there instead of after its team-mate.
 //
 // Display side only: positions are the drawn ones, in floats.
 
@@ -26,11 +27,13 @@ public:
         float attack = 4.0f;  // stands and fires within this distance of the nearest enemy
         float mate = 3.0f;    // walks after the team-mate when farther than this
         float wayAhead = 1.0f;  // steers to the first point of the way at least this far on
+        float place = 0.8f;     // a walk has arrived within this distance of its place
     };
     struct Sight {
         engine::Vector2 hero;
         std::vector<engine::Vector2> enemies;  // drawn inside the window
         std::optional<engine::Vector2> mate;   // a living team-mate
+        std::optional<engine::Vector2> place;  // where a walk goes (drawn), before the team-mate
     };
     struct Hands {
         std::optional<engine::Vector2> aim;  // where the pointer goes; none: it stays
@@ -42,6 +45,9 @@ public:
 
     [[nodiscard]] static Hands Decide(const Sight& sight, const FindWay& findWay, const Reach& reach);
     [[nodiscard]] static Hands Decide(const Sight& sight, const FindWay& findWay = {});
+    // Whether the hero stands at a walk's place.
+    [[nodiscard]] static bool Arrived(const engine::Vector2& hero, const engine::Vector2& place, const Reach& reach);
+    [[nodiscard]] static bool Arrived(const engine::Vector2& hero, const engine::Vector2& place);
     // The move keys of a direction, eight ways.
     [[nodiscard]] static std::bitset<4> KeysToward(const engine::Vector2& direction);
 

@@ -68,6 +68,12 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"at lobby\n4 becomes Bowman\n", true, ""},
         {"4 becomes\n", false, "line 1"},
         {"4 becomes Bowman BloodMage\n", false, "line 1"},
+        {"at guide-stage\n4 walk GuideBagBottle\n5 walk AddBloodBottle5 within 120\n", true, ""},
+        {"4 walk\n", false, "line 1"},
+        {"4 walk GuideBagBottle AddBloodBottle5\n", false, "line 1"},
+        {"at guide-stage\n4 hunt Slime within 240\n5 hunt BeginnerGuide_FinalBossUlner_2\n", true, ""},
+        {"4 hunt\n", false, "line 1"},
+        {"4 hunt Slime BeginnerGuide_FinalBossUlner_2\n", false, "line 1"},
         {"4 wait UINewTalk NPCSmith within 30\n4 gone Mail within 2.5\n4 arrives within 90\n", true, ""},
         {"at finish within 900\n4 hears NPCSmith within 5\n", true, ""},
         {"4 wait UINewTalk within 0\n", false, "line 1"},
@@ -327,6 +333,83 @@ TEST_F(InputScriptQueue, EveryWaitKindHoldsUntilMetAndAWaitPastItsBoundEndsTheSc
     EXPECT_TRUE(script.Expired().empty());
     EXPECT_EQ(Frame(script, false, shown, 15.5), V{});
     EXPECT_EQ(script.Expired(), "line 2: waited 5 s for a label reading 邮箱或密码错误");
+}
+
+TEST_F(InputScriptQueue, AWalkHoldsThePartsFramesUntilTheHeroIsThereAndIsTheViewsToWalkMeanwhile) {
+    using V = std::vector<std::string>;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at guide-stage\n"
+                                   "1 keydown Left Ctrl\n"
+                                   "1 walk GuideBagBottle within 30\n"
+                                   "2 keydown Left Alt\n"
+                                   "3 walk AddBloodBottle5\n",
+                                   script, error))
+        << error;
+    bool there = false;
+    std::vector<std::string> asked;
+    const InputScript::Shown shown = [&](const InputScript::Event& wait) {
+        asked.push_back(wait.action + " " + wait.key);
+        return there;
+    };
+    EXPECT_EQ(script.Walking(), nullptr);
+    script.OnScreen("guide-stage");
+    EXPECT_EQ(Frame(script, false, shown, 10), V{});  // frame 0
+    EXPECT_EQ(script.Walking(), nullptr);
+    // What comes before the walk is pushed; the walk holds the frames while the hero is not there.
+    EXPECT_EQ(Frame(script, false, shown, 11), V{"key Left Ctrl"});
+    ASSERT_NE(script.Walking(), nullptr);
+    EXPECT_EQ(script.Walking()->key, "GuideBagBottle");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame(script, false, shown, 20), V{});
+    EXPECT_EQ(asked.back(), "walk GuideBagBottle");
+    there = true;
+    EXPECT_EQ(Frame(script, false, shown, 25), V{});
+    EXPECT_EQ(script.Walking(), nullptr);
+    EXPECT_EQ(Frame(script, false, shown, 26), V{"key Left Alt"});
+    EXPECT_EQ(script.Walking(), nullptr);
+    // The next walk past its bound (the default one) ends the script, naming it.
+    there = false;
+    EXPECT_EQ(Frame(script, false, shown, 30), V{});
+    EXPECT_EQ(script.Walking()->key, "AddBloodBottle5");
+    EXPECT_EQ(Frame(script, false, shown, 30 + InputScript::kWaitSeconds + 1), V{});
+    EXPECT_EQ(script.Expired(), "line 5: waited 60 s for the hero to reach AddBloodBottle5");
+    EXPECT_EQ(script.Walking(), nullptr);  // the person gives up the walk too
+    EXPECT_EQ(script.Waiting(), "at guide-stage (line 1), begun, waiting for the hero to reach AddBloodBottle5 (line 5)");
+}
+
+TEST_F(InputScriptQueue, AHuntIsTheViewsToWalkUntilNoneOfItsQuarryLivesAndPastItsBoundEndsTheScript) {
+    using V = std::vector<std::string>;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at guide-stage\n"
+                                   "1 hunt Slime within 20\n"
+                                   "2 keydown 1\n"
+                                   "3 hunt BeginnerGuide_FinalBossUlner_2 within 5\n",
+                                   script, error))
+        << error;
+    bool living = true;
+    std::vector<std::string> asked;
+    const InputScript::Shown shown = [&](const InputScript::Event& wait) {
+        asked.push_back(wait.action + " " + wait.key);
+        return !living;
+    };
+    script.OnScreen("guide-stage");
+    EXPECT_EQ(Frame(script, false, shown, 10), V{});
+    EXPECT_EQ(Frame(script, false, shown, 11), V{});
+    ASSERT_NE(script.Walking(), nullptr);
+    EXPECT_EQ(script.Walking()->action, "hunt");
+    EXPECT_EQ(script.Walking()->key, "Slime");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(script, false, shown, 25), V{});
+    EXPECT_EQ(asked.back(), "hunt Slime");
+    living = false;
+    EXPECT_EQ(Frame(script, false, shown, 29), V{});
+    EXPECT_EQ(Frame(script, false, shown, 29), V{"key 1"});
+    living = true;
+    EXPECT_EQ(Frame(script, false, shown, 30), V{});
+    EXPECT_EQ(script.Walking()->key, "BeginnerGuide_FinalBossUlner_2");
+    EXPECT_EQ(Frame(script, false, shown, 36), V{});
+    EXPECT_EQ(script.Expired(), "line 4: waited 5 s for no BeginnerGuide_FinalBossUlner_2 to live");
+    EXPECT_EQ(script.Walking(), nullptr);
 }
 
 TEST_F(InputScriptQueue, APartsScreenIsWaitedForAtMostItsBound) {
