@@ -1157,9 +1157,10 @@ TEST_F(MatchProcess, TheSnowFloorsMerchantOffersHisGoodsInTheSnowThemedSelectPop
 // counted on the acting player's own peer only, and at the level change every peer goes on from
 // the master's counts: what the other player activated before it is lost, and its page's card,
 // carried on, is given again in the next level with no activation. (The server lets a run add no
-// more than one goal in three minutes of play, by the relay's ticks: a task of goal 10 needs 18 s
-// of it for a count of 1, one of goal 5 36 s; the first run's 1200 ticks are 24 s, the second's
-// 2200 ticks 44 s less the levels' warm-up.)
+// more than one goal in two minutes of play, by the relay's ticks: a task of goal 10 needs 12 s
+// of it for a count of 1 and 24 s for 2, one of goal 5 24 s for 1 and 48 s for 2; the first run's
+// 1000 ticks are 20 s, the second's 2200 ticks 44 s, each with a little of the relay's before and
+// after.)
 TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOnTheGameServer) {
 #if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
@@ -1178,7 +1179,7 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
     };
     const Run runs[] = {
         {"cards and gold picked up",
-         "--ticks 1200 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1",
+         "--ticks 1000 --print-every 200 --developer-rooms --console-both 60:2:Card_1 --levels Demo_Short1",
          {{kAchievement, kPickUpCardAchievement, 1}, {kAchievement, kGoldAchievement, 1}},
          {{kAchievement, kPickUpCardAchievement, 1}, {kAchievement, kGoldAchievement, 1}}},
         {"a worn card activated and a combo made",

@@ -362,10 +362,12 @@ RunPlayed PlayedOf(const MatchSeen& seen, int64_t minLevelMs, int64_t minLoneLev
 }
 
 // The most one run can add to a task: a task of the run's end once, a task of levels passed one
-// a level played, any other no more than its goal and no faster than one goal in three minutes
+// a level played, any other no more than its goal and no faster than one goal in two minutes
 // of play (the run's kills, pick-ups and spending are the clients' word; its time the relay's).
+// Three minutes refused an honest first adventure of a new account its five kills when it ended
+// a few seconds early.
 int64_t MostOfARun(int kind, int taskId, int64_t goal, const RunPlayed& run) {
-  constexpr int64_t kFastestGoalMs = 3 * 60 * 1000;
+  constexpr int64_t kFastestGoalMs = 2 * 60 * 1000;
   goal = std::max<int64_t>(goal, 1);
   if (kind == 0) {
     static constexpr int32_t kOncePerRun[] = {20006, 30005};                // the run finished

@@ -259,7 +259,7 @@ TEST_F(EconomyTest, ASettlementOfARoomNeverPlayedGrantsNothing) {
 }
 
 // A played run's task report counts no more than the run could give: a task of the run's end
-// once, a task of passed levels one a level, any other no faster than its goal in three minutes
+// once, a task of passed levels one a level, any other no faster than its goal in two minutes
 // of play; ids the server does not hold count nothing. Daily progress starts again each day.
 TEST_F(EconomyTest, AForgedProgressReportGrantsNothingPastTheRunsOwnEvents) {
   adjustSettings = [](GameServerSettings& s) {
@@ -271,7 +271,7 @@ TEST_F(EconomyTest, AForgedProgressReportGrantsNothingPastTheRunsOwnEvents) {
   player = &LoggedInGuest("Pia");
   partner = &LoggedInGuest("Pax");
   uid = player->peer.AuthValues.UserId;
-  // Two levels of 18 s each: 36 s of play, a fifth of three minutes and of a goal.
+  // Two levels of 18 s each: 36 s of play, three tenths of two minutes and of a goal.
   const std::string played = PlayMatch({player, partner});
   PlayLevels(played, {"Demo_Level1", "Demo_Level2"}, 18000);
   auto count = Count(played, 0, 0, 0);
@@ -291,17 +291,17 @@ TEST_F(EconomyTest, AForgedProgressReportGrantsNothingPastTheRunsOwnEvents) {
   Resend(resend);
   ASSERT_EQ(game->store().MatchScenes(uid, played), 2);
   const std::map<int, int> expected = {
-      {20004, 1},    // kill 5 normal enemies: a fifth of 5
+      {20004, 1},    // kill 5 normal enemies: three tenths of 5, 1.5
       {20006, 1},    // a finished run: once
       {20007, 2},    // the tower's fifth floor: one a level played
-      {30006, 200},  // spend 1000 gold: a fifth of 1000
+      {30006, 300},  // spend 1000 gold: three tenths of 1000
   };
   std::map<int, int> daily;
   for (const TaskProgress& t : game->store().Tasks(uid, 0, PlayerDay())) daily[t.taskId] = t.num;
   EXPECT_EQ(daily, expected);
   const std::vector<TaskProgress> achievements = game->store().Tasks(uid, 1, PlayerDay());
   ASSERT_EQ(achievements.size(), 1u) << "an achievement the server does not hold counts nothing";
-  EXPECT_EQ(achievements[0].num, 0) << "a goal of 1 in three minutes: not in 36 s";
+  EXPECT_EQ(achievements[0].num, 0) << "a goal of 1 in two minutes: not in 36 s";
   // The next day the daily counts start again.
   EXPECT_TRUE(game->store().Tasks(uid, 0, PlayerDay() + 1).empty());
 }
