@@ -107,6 +107,9 @@ public:
 
     // Once a frame, after the world's frame: the bot's next step.
     void Update();
+    // Takes note of the room the client is in (Update does so first): called as well just before
+    // the screen goes, when the room and the match came within one frame.
+    void NoteRoom();
     // The master pressed the strip's start-match.
     [[nodiscard]] bool MatchPressed() const { return matchPressed_; }
     // Every player is in, but the strip's start-match takes no press for this account (its hunter

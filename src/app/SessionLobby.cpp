@@ -220,6 +220,13 @@ void ClientSession::StepLobby() {
     }
     menu_->Update();
     if (!run_->targetRoom.empty()) {
+        // A loaded client may hear of the room it joined and of its match within one frame,
+        // before the lobby's own frame saw the room.
+        lobby_->NoteRoom();
+        if (!lobby_->Failure().empty()) {
+            Fail(lobby_->Failure());
+            return;
+        }
         lobbyHall_.reset();
         lobby_.reset();
         phase_ = ClientPhase::Joining;
