@@ -364,9 +364,10 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
     EXPECT_NE(std::find(lines.begin(), lines.end(), "lobby: in the room d4e5f6"), lines.end());
 }
 
-// A loaded client may hear of the room it joined and of its match within one frame: the session
-// lets the lobby take note of the room before the screen goes, and its frames do not note it twice.
-TEST_F(ClientLobbyHud, TheRoomJoinedJustBeforeTheLobbyGoesIsNotedOnceWithoutALobbyFrame) {
+// A loaded client may hear of the room it joined and of its match in one service, which leaves the
+// room before the lobby's frame: the session lets the lobby note the room as it is joined, and the
+// lobby's frames do not note it twice.
+TEST_F(ClientLobbyHud, ARoomIsNotedAsItIsJoinedOnceWithoutALobbyFrame) {
     struct Case {
         const char* name;
         bool person;
