@@ -92,6 +92,23 @@ void LobbyScreen::ShowStrip() {
     if (auto* c = canvas->GetComponent<engine::Canvas>()) c->RebuildLayout();
 }
 
+void LobbyScreen::NoteRoom() {
+    if (step_ == Step::Done || step_ == Step::InRoom || !hud_) return;
+    const std::string room = hooks_.roomName ? hooks_.roomName() : std::string();
+    // Whichever way it came, the bot is in the run's room: the strip is the way on.
+    if (options_.person ? room.empty() : room != options_.code) return;
+    try {
+        ShowStrip();
+    } catch (const std::exception& e) {
+        Fail(std::string("the lobby screen: ") + e.what());
+        return;
+    }
+    // Back on the lobby (its picture taken before): its frames count as the lobby's again.
+    if (hooks_.screenShown) hooks_.screenShown("lobby");
+    if (hooks_.log) hooks_.log("lobby: in the room " + room);
+    step_ = Step::InRoom;
+}
+
 void LobbyScreen::Update() {
     if (step_ == Step::Done || !hud_) return;
     const double now = hooks_.now ? hooks_.now() : 0.0;
@@ -100,14 +117,7 @@ void LobbyScreen::Update() {
         if (hooks_.log) hooks_.log(line);
     };
     try {
-        // Whichever way it came, the bot is in the run's room: the strip is the way on.
-        if (step_ != Step::InRoom && (options_.person ? !room.empty() : room == options_.code)) {
-            ShowStrip();
-            // Back on the lobby (its picture taken before): its frames count as the lobby's again.
-            if (hooks_.screenShown) hooks_.screenShown("lobby");
-            log("lobby: in the room " + room);
-            step_ = Step::InRoom;
-        }
+        NoteRoom();
         if (options_.person && step_ == Step::InRoom && room.empty()) {
             // The person left the room: back to the lobby's HUD.
             if (engine::GameObject* strip = strip_.Get()) world_.Destroy(*strip);

@@ -107,6 +107,9 @@ public:
 
     // Once a frame, after the world's frame: the bot's next step.
     void Update();
+    // Takes note of the room the client is in (Update does so first): called as well as a room is
+    // joined, which the match heard in the same service may leave before the next frame.
+    void NoteRoom();
     // The master pressed the strip's start-match.
     [[nodiscard]] bool MatchPressed() const { return matchPressed_; }
     // Every player is in, but the strip's start-match takes no press for this account (its hunter

@@ -79,7 +79,12 @@ void ClientSession::InstallLobbyServices() {
     // The lobby's managers read this client's account (its guide finished or not, its unlocks),
     // set as each lobby opens: the login replaces the account's data.
     lobbyPanelsHooks_.Install(match::LobbyCustomTandemManager::accountData, nullptr);
-    events_.joinedRoom = [this] { KeepModeOfLobbyRoom(); };
+    events_.joinedRoom = [this] {
+        KeepModeOfLobbyRoom();
+        // The match may come in the same service as the join and move the client on before the
+        // lobby's next frame: the lobby notes the room as it is joined.
+        if (lobby_ && phase_ == ClientPhase::Lobby) lobby_->NoteRoom();
+    };
     ui::ChooseGameTypeNotification::services.sceneEvent = [this](const std::string& event) { prologue_->OnSceneEvent(event); };
     const auto createLobbyRoom = [this](int gameType, int difficulty, const std::string& config) {
         menu_->JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);

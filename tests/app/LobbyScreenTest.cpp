@@ -364,6 +364,51 @@ TEST_F(ClientLobbyHud, APersonsLobbyPressesNothingAndShowsTheStripInWhicheverRoo
     EXPECT_NE(std::find(lines.begin(), lines.end(), "lobby: in the room d4e5f6"), lines.end());
 }
 
+// A loaded client may hear of the room it joined and of its match in one service, which leaves the
+// room before the lobby's frame: the session lets the lobby note the room as it is joined, and the
+// lobby's frames do not note it twice.
+TEST_F(ClientLobbyHud, ARoomIsNotedAsItIsJoinedOnceWithoutALobbyFrame) {
+    struct Case {
+        const char* name;
+        bool person;
+        std::string room;
+        std::vector<std::string> noted;
+    };
+    const Case cases[] = {
+        {"person, any room", true, "7f3c9a", {"lobby: in the room 7f3c9a"}},
+        {"bot, the run's room", false, "run-room", {"lobby: in the room run-room"}},
+        {"bot, another room", false, "other", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string room;
+        std::vector<std::string> lines;
+        LobbyScreen::Options options;
+        options.person = c.person;
+        options.code = "run-room";
+        options.players = 2;
+        LobbyScreen::Hooks hooks;
+        hooks.roomName = [&room] { return room; };
+        hooks.isMaster = [] { return false; };
+        hooks.members = [] { return 2; };
+        hooks.greetingsDecided = [] { return true; };
+        hooks.log = [&lines](const std::string& line) {
+            if (line.rfind("lobby: in the room", 0) == 0) lines.push_back(line);
+        };
+        LobbyScreen lobby(world.World(), options, hooks);
+        lobby.NoteRoom();
+        EXPECT_TRUE(lines.empty()) << "no room yet";
+        room = c.room;
+        lobby.NoteRoom();
+        EXPECT_EQ(lines, c.noted);
+        lobby.NoteRoom();
+        Settle();
+        lobby.Update();
+        EXPECT_EQ(lines, c.noted);
+        EXPECT_TRUE(lobby.Failure().empty()) << lobby.Failure();
+    }
+}
+
 // The opener's bot chooses its mode on the game-type choice's pages as a person does (the page's
 // tab, or the main tab's right arrow to the long map's harder pages, then Begin): the room it asks
 // for is of the mode's game type and difficulty; a mode the account has not unlocked, a long map
