@@ -442,7 +442,8 @@ if [[ -n $person_host ]]; then
   # told it once it is there (as a person reads it off the other's join popup).
   code=""
   while [[ -z $code ]]; do
-    code=$(sed -n 's/^client alice: lobby: in the room \(.*\)$/\1/p' "$out/alice.err" 2>/dev/null | head -n 1)
+    # (alice.err may not exist yet: its client's redirection runs in the background)
+    code=$(sed -n 's/^client alice: lobby: in the room \(.*\)$/\1/p' "$out/alice.err" 2>/dev/null | head -n 1 || true)
     [[ -n $code ]] && break
     kill -0 "$pid_a" 2>/dev/null || { echo "match.sh: alice ended before it was in a room of its own (see $out/alice.err)" >&2; exit 2; }
     sleep 0.2

@@ -116,12 +116,15 @@ void DevServer::Evict(uint32_t id, const std::string& reason) {
 
 void DevServer::ExpireConnections(int64_t now) {
   std::vector<std::pair<uint32_t, std::string>> expired;
+  // These guard against silent peers, whose clients ping and time out on the wall clock: at a
+  // faster test clock they span as many of the wall clock's seconds as in play.
+  const int64_t scale = clock_.Scale();
   for (const auto& [id, c] : connections_) {
-    if (!c->authenticated && now - c->connectedAtMs >= settings_.handshakeTimeoutMs) {
+    if (!c->authenticated && now - c->connectedAtMs >= settings_.handshakeTimeoutMs * scale) {
       expired.emplace_back(id, "no login within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
-    } else if (now - c->lastHeardMs >= settings_.idleTimeoutMs) {
+    } else if (now - c->lastHeardMs >= settings_.idleTimeoutMs * scale) {
       expired.emplace_back(id, "silent for " + std::to_string(settings_.idleTimeoutMs) + " ms");
-    } else if (c->authenticated && settings_.loginIdleTimeoutMs > 0 && now - c->lastRequestMs >= settings_.loginIdleTimeoutMs) {
+    } else if (c->authenticated && settings_.loginIdleTimeoutMs > 0 && now - c->lastRequestMs >= settings_.loginIdleTimeoutMs * scale) {
       expired.emplace_back(id, "logged in but no request for " + std::to_string(settings_.loginIdleTimeoutMs) + " ms");
     }
   }

@@ -10,8 +10,9 @@ std::atomic<TimeScale::Clock::rep> g_origin{0};
 
 bool TimeScale::Set(int factor) {
     if (factor < 1 || factor > kMaxFactor) return false;
-    g_origin.store(Clock::now().time_since_epoch().count());
-    g_factor.store(factor);
+    // The origin is published with the factor: a reader that sees the factor sees its origin.
+    g_origin.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+    g_factor.store(factor, std::memory_order_release);
     return true;
 }
 
@@ -19,7 +20,7 @@ int TimeScale::Factor() { return g_factor.load(std::memory_order_relaxed); }
 
 TimeScale::Clock::time_point TimeScale::Now() {
     const Clock::time_point now = Clock::now();
-    const int factor = g_factor.load(std::memory_order_relaxed);
+    const int factor = g_factor.load(std::memory_order_acquire);
     if (factor == 1) return now;
     const Clock::time_point origin{Clock::duration{g_origin.load(std::memory_order_relaxed)}};
     return origin + (now - origin) * factor;

@@ -1330,7 +1330,9 @@ void TandemManager::SetPlayTime(int playTime) {
             std::lock_guard lock(sendMutex_);
             sendCancel_ = false;
         }
-        sendIntervalMs_ = DeltaMilliTime() > 0 ? DeltaMilliTime() : 20;
+        // A tick of game time on the wall clock: at a faster test clock the relay's ticks come
+        // that much sooner, and every one of them should carry this peer's input.
+        sendIntervalMs_ = std::max(1, (DeltaMilliTime() > 0 ? DeltaMilliTime() : 20) / engine::TimeScale::Factor());
         sendThread_ = std::thread([this] { SendLoop(); });
     }
 }

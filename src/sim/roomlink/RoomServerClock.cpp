@@ -36,7 +36,8 @@ void RoomServerClock::TakeAnswerIfPending() const {
     if (server == 0) return;
     pending_ = false;
     answered_ = true;
-    serverTime_ = server + HalfRoundTrip(source_.roundTripMs());
+    // The round trip is the network's, in wall milliseconds; the server's time is game time.
+    serverTime_ = server + HalfRoundTrip(source_.roundTripMs() * engine::TimeScale::Factor());
     stopwatchStart_ = source_.localMs();
 }
 
