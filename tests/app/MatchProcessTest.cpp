@@ -77,12 +77,12 @@ protected:
     // The script's exit code; its output lands in out/script.txt. The run's game time runs
     // kTimeScale times as fast as the wall clock, except where the case's subject is a wall-clock
     // span against the transport's own timers (a client away or held back for seconds, a lossy
-    // link) or a second server process, whose clock would start behind the first one's: those
-    // keep the real pace.
+    // link), a second server process, whose clock would start behind the first one's, or a client
+    // restarted within the map's walk of a second or two: those keep the real pace.
     static constexpr int kTimeScale = 4;
     int Match(const std::string& args, int timeScale = kTimeScale) {
         bool realPace = timeScale == 1;
-        for (const char* wall : {"--away", "--hold-at", "--restart-server-at", "--loss"}) {
+        for (const char* wall : {"--away", "--hold-at", "--restart-server-at", "--loss", "--kill-on-map"}) {
             realPace = realPace || args.find(wall) != std::string::npos;
         }
         const std::string scale = realPace ? std::string() : " --time-scale " + std::to_string(timeScale);
