@@ -679,8 +679,11 @@ TEST(WindowProcess, APersonPlaysTheGuideStageWithTheWindowsInputThroughEveryLess
     EXPECT_NE(person.find("guide: BeginnerGuideStage1 -> Lobby"), std::string::npos) << person;
     EXPECT_NE(person.find("guide: BeginnerGuideStage1 begun, the person at the window plays it"), std::string::npos) << person;
     EXPECT_NE(person.find("client: the person fights"), std::string::npos) << person;
-    // The boss was gone after wherever it waited, not left to come into sight.
-    EXPECT_NE(person.find("client: the person hunted every BeginnerGuide_FinalBossUlner_2 down"), std::string::npos) << person;
+    // The boss was gone after wherever it waited, not left to come into sight; on a slow machine
+    // the person's fight may have felled it before the script's hunt began.
+    EXPECT_TRUE(person.find("client: the person hunted every BeginnerGuide_FinalBossUlner_2 down") != std::string::npos ||
+                person.find("client: no BeginnerGuide_FinalBossUlner_2 lived to hunt") != std::string::npos)
+        << person;
     EXPECT_EQ(person.find("input script line"), std::string::npos) << "every step of the script came" << person;
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
     Clean(out);
