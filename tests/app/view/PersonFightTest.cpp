@@ -26,26 +26,17 @@ Keys K(const std::string& keys) {
     return k;
 }
 
-TEST(PersonFight, GoesAtTheNearestEnemyShownFiresInReachAndFollowsItsMateWhenNoneShows) {
-    struct Case {
-        const char* name;
-        PersonFight::Sight sight;
-        std::optional<Vector2> aim;
-        const char* keys;
-        std::string doing;
-    };
-    const std::vector<Case> cases = {
-        {"nothing shown, no mate", {{0, 0}, {}, std::nullopt, std::nullopt}, std::nullopt, "", "standing"},
-        {"nearest out of reach, right", {{0, 0}, {{-9, 0}, {6, 0.5f}}, std::nullopt, std::nullopt}, Vector2{6, 0.5f}, "d", "closing in"},
-        {"out of reach, up and left", {{1, 1}, {{-5, 7}}, std::nullopt, std::nullopt}, Vector2{-5, 7}, "aw", "closing in"},
-        {"out of reach, down", {{0, 0}, {{1, -8}}, std::nullopt, std::nullopt}, Vector2{1, -8}, "s", "closing in"},
-        {"in reach: stands and aims", {{0, 0}, {{3, 2}, {0, 20}}, {{30, 0}}, std::nullopt}, Vector2{3, 2}, "", "firing"},
-        {"reach's edge", {{0, 0}, {{0, -4}}, std::nullopt, std::nullopt}, Vector2{0, -4}, "", "firing"},
-        {"mate far, no enemy", {{0, 0}, {}, {{-10, -10}}, std::nullopt}, std::nullopt, "as", "following"},
-        {"mate near, no enemy", {{0, 0}, {}, {{2, 2}}, std::nullopt}, std::nullopt, "", "standing"},
-        {"an enemy before the mate", {{0, 0}, {{0, 9}}, {{-10, 0}}, std::nullopt}, Vector2{0, 9}, "w", "closing in"},
-    };
-    for (const Case& c : cases) {
+// What the fight decides from a sight: its aim, the keys it holds and what it says it does.
+struct DecideCase {
+    const char* name;
+    PersonFight::Sight sight;
+    std::optional<Vector2> aim;
+    const char* keys;
+    std::string doing;
+};
+
+void ExpectDecisions(const std::vector<DecideCase>& cases) {
+    for (const DecideCase& c : cases) {
         SCOPED_TRACE(c.name);
         const PersonFight::Hands hands = PersonFight::Decide(c.sight);
         EXPECT_EQ(hands.aim.has_value(), c.aim.has_value());
@@ -57,15 +48,23 @@ TEST(PersonFight, GoesAtTheNearestEnemyShownFiresInReachAndFollowsItsMateWhenNon
     }
 }
 
-TEST(PersonFight, WalksToItsPlaceWhenNoEnemyShowsBeforeItsMateAndStandsThere) {
-    struct Case {
-        const char* name;
-        PersonFight::Sight sight;
-        std::optional<Vector2> aim;
-        const char* keys;
-        std::string doing;
+TEST(PersonFight, GoesAtTheNearestEnemyShownFiresInReachAndFollowsItsMateWhenNoneShows) {
+    const std::vector<DecideCase> cases = {
+        {"nothing shown, no mate", {{0, 0}, {}, std::nullopt, std::nullopt}, std::nullopt, "", "standing"},
+        {"nearest out of reach, right", {{0, 0}, {{-9, 0}, {6, 0.5f}}, std::nullopt, std::nullopt}, Vector2{6, 0.5f}, "d", "closing in"},
+        {"out of reach, up and left", {{1, 1}, {{-5, 7}}, std::nullopt, std::nullopt}, Vector2{-5, 7}, "aw", "closing in"},
+        {"out of reach, down", {{0, 0}, {{1, -8}}, std::nullopt, std::nullopt}, Vector2{1, -8}, "s", "closing in"},
+        {"in reach: stands and aims", {{0, 0}, {{3, 2}, {0, 20}}, {{30, 0}}, std::nullopt}, Vector2{3, 2}, "", "firing"},
+        {"reach's edge", {{0, 0}, {{0, -4}}, std::nullopt, std::nullopt}, Vector2{0, -4}, "", "firing"},
+        {"mate far, no enemy", {{0, 0}, {}, {{-10, -10}}, std::nullopt}, std::nullopt, "as", "following"},
+        {"mate near, no enemy", {{0, 0}, {}, {{2, 2}}, std::nullopt}, std::nullopt, "", "standing"},
+        {"an enemy before the mate", {{0, 0}, {{0, 9}}, {{-10, 0}}, std::nullopt}, Vector2{0, 9}, "w", "closing in"},
     };
-    const std::vector<Case> cases = {
+    ExpectDecisions(cases);
+}
+
+TEST(PersonFight, WalksToItsPlaceWhenNoEnemyShowsBeforeItsMateAndStandsThere) {
+    const std::vector<DecideCase> cases = {
         {"a place up and right, the mate far behind", {{0, 0}, {}, {{-10, 0}}, {{5, 5}}}, std::nullopt, "dw", "walking"},
         {"a place left", {{2, 1}, {}, std::nullopt, {{-6, 1.5f}}}, std::nullopt, "a", "walking"},
         {"just beyond the place's reach", {{0, 0}, {}, std::nullopt, {{0, -0.81f}}}, std::nullopt, "s", "walking"},
@@ -74,16 +73,7 @@ TEST(PersonFight, WalksToItsPlaceWhenNoEnemyShowsBeforeItsMateAndStandsThere) {
         {"an enemy shown before the place", {{0, 0}, {{0, 9}}, std::nullopt, {{9, 0}}}, Vector2{0, 9}, "w", "closing in"},
         {"an enemy in reach before the place", {{0, 0}, {{1, 1}}, std::nullopt, {{9, 0}}}, Vector2{1, 1}, "", "firing"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const PersonFight::Hands hands = PersonFight::Decide(c.sight);
-        EXPECT_EQ(hands.aim.has_value(), c.aim.has_value());
-        if (hands.aim && c.aim) {
-            EXPECT_EQ(*hands.aim, *c.aim);
-        }
-        EXPECT_EQ(hands.keys, K(c.keys));
-        EXPECT_EQ(hands.doing, c.doing);
-    }
+    ExpectDecisions(cases);
     // Its way to the place goes around what stands between, as to an enemy.
     const PersonFight::Sight behindWall{{0, 0}, {}, std::nullopt, {{8, 0}}};
     std::vector<Vector2> askedTo;
