@@ -35,7 +35,16 @@ out=${out:-$(mktemp -d "${TMPDIR:-/tmp}/person-run.XXXXXX")}
   { echo "person-run.sh: $out holds an earlier run (its devserver-data); give a new or empty folder" >&2; exit 2; }
 "$bin/src/app/client" --help 2>&1 | grep -q -- --input-script ||
   { echo "person-run.sh: $bin is no developer build (its client takes no --input-script)" >&2; exit 2; }
-scripts/match.sh --bin "$bin" --out "$out" --adventure --bots-revive --person-script tests/app/data/person-input.txt --screens "$out/screens" \
+# The scripts claim what the day brought (its sign-in, its done tasks): a run that crossed a
+# midnight would find them reset. So every process of the run sees the same clock moved to 03:00
+# UTC of today (11:00 in Beijing, whose days the play time counts), by a constant offset that
+# keeps the processes agreeing with each other; steady clocks stay as they are.
+command -v faketime >/dev/null || { echo "person-run.sh: needs faketime (scripts/install-deps.sh)" >&2; exit 2; }
+now=$(date -u +%s)
+offset=$(($(date -u -d "$(date -u +%F) 03:00:00" +%s) - now))
+((offset >= 0)) && offset=+$offset
+export FAKETIME_DONT_FAKE_MONOTONIC=1
+faketime -f "$offset" scripts/match.sh --bin "$bin" --out "$out" --adventure --bots-revive --person-script tests/app/data/person-input.txt --screens "$out/screens" \
   "${host[@]}" \
   --person-restart tests/app/data/person-restart-1-input.txt --person-restart tests/app/data/person-restart-2-input.txt \
   --person-restart tests/app/data/person-restart-3-input.txt --person-restart tests/app/data/person-restart-4-input.txt \
