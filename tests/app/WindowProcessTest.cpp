@@ -657,8 +657,9 @@ TEST(WindowProcess, APersonScrollsALongMailBodyAndItsRewardRow) {
 
 // A new guest plays the beginner guide's stage with the window's own mouse and keys
 // (tests/app/data/window-guide-input.txt): the film skipped, the skip popup entered, every
-// lesson's tap, the walks to the guide bottles and the fights; the stage reaches each of its
-// steps and its ending leads to the lobby; the person, not the bot, plays it.
+// lesson's tap, the walks to the guide bottles (one back to a bottle taken up, over at once) and
+// the fights; the stage reaches each of its steps and its ending leads to the lobby; the person,
+// not the bot, plays it.
 TEST(WindowProcess, APersonPlaysTheGuideStageWithTheWindowsInputThroughEveryLessonToTheLobby) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const fs::path out = FreshOut("window_guide_stage");
@@ -679,6 +680,7 @@ TEST(WindowProcess, APersonPlaysTheGuideStageWithTheWindowsInputThroughEveryLess
     EXPECT_NE(person.find("guide: BeginnerGuideStage1 -> Lobby"), std::string::npos) << person;
     EXPECT_NE(person.find("guide: BeginnerGuideStage1 begun, the person at the window plays it"), std::string::npos) << person;
     EXPECT_NE(person.find("client: the person fights"), std::string::npos) << person;
+    EXPECT_NE(person.find("client: no GuideBagBottle left to walk to: it was taken up before"), std::string::npos) << person;
     // The boss was gone after wherever it waited, not left to come into sight; on a slow machine
     // the person's fight may have felled it before the script's hunt began.
     EXPECT_TRUE(person.find("client: the person hunted every BeginnerGuide_FinalBossUlner_2 down") != std::string::npos ||

@@ -68,6 +68,20 @@ bool LeftToScrolling(const engine::GameObject& object, const engine::GameObject&
     return false;
 }
 
+// The cell of a scrolled list an object belongs to: its ancestor placed by a layout group inside
+// the scroll view; none outside such a list.
+const engine::GameObject* ListCell(const engine::GameObject& object, const engine::GameObject& root) {
+    for (const engine::GameObject* g = &object; g != &root && g->Parent() != nullptr; g = g->Parent()) {
+        const engine::GameObject* list = g->Parent();
+        if (list->GetComponent<engine::LayoutGroup>() == nullptr) continue;
+        for (const engine::GameObject* a = list; a != nullptr; a = a->Parent()) {
+            if (a->GetComponent<engine::ScrollRect>() != nullptr) return g;
+            if (a == &root) break;
+        }
+    }
+    return nullptr;
+}
+
 bool SameRect(const engine::GameObject& a, const engine::GameObject& b) {
     const auto* ra = a.GetComponent<engine::RectTransform>();
     const auto* rb = b.GetComponent<engine::RectTransform>();
@@ -372,6 +386,15 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
         if (r.x < screen.x - kSlack || r.y < screen.y - kSlack || r.xMax() > screen.xMax() + kSlack || r.yMax() > screen.yMax() + kSlack) {
             findings.push_back({PathOf(*g, panel), "lies outside the canvas " + Box(screen) + " at " + Box(r)});
             continue;
+        }
+        // The list's layout and its scrolling know only the cell's own rectangle: what reaches
+        // past it lies under the next cell, or past the view's edge where the list ends.
+        if (const engine::GameObject* cell = options.scrolledInView ? ListCell(*g, panel) : nullptr; cell != nullptr && cell != g) {
+            const engine::Rect c = cell->GetComponent<engine::RectTransform>()->CanvasRect();
+            if (r.x < c.x - kSlack || r.y < c.y - kSlack || r.xMax() > c.xMax() + kSlack || r.yMax() > c.yMax() + kSlack) {
+                findings.push_back({PathOf(*g, panel), "reaches outside its list's cell " + Box(c) + " at " + Box(r)});
+                continue;
+            }
         }
         const engine::Graphic* hit = engine::EventSystem::Raycast(canvas->CanvasToScreen(r.Center()));
         // Nothing drawn there, only what the control lies on (its frame) or a part of the control

@@ -43,7 +43,8 @@ struct PanelCheckOptions {
     // compared. None: every label stays put.
     std::function<const engine::GameObject*(const engine::GameObject& label)> mover;
     // What a scroll view shows now is checked as the rest of the panel (a list laid out with its
-    // cells as its code draws them); off: everything in a scroll view is left to it.
+    // cells as its code draws them), and each control of a list's cell must lie inside its cell
+    // (the list scrolls as far as its cells reach); off: everything in a scroll view is left to it.
     bool scrolledInView = false;
 };
 

@@ -271,6 +271,7 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
         if (!in || !InputScript::Parse(text.str(), *script_, error)) {
             throw std::runtime_error("--input-script " + options_.inputScript + ": " + (in ? error : "cannot be read"));
         }
+        walkPlaces_ = std::make_unique<WalkPlaces>(*script_);
     }
     if (!options_.screensDir.empty()) album_ = std::make_unique<ScreenAlbum>(options_.screensDir, options_.windowWidth, options_.windowHeight);
     frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
@@ -810,6 +811,11 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     const bool present = window_ && now - lastPresent_ >= presentEvery_;
     // A level's arrival stands until its scene goes.
     if (!arrivedScene_.empty() && world.ActiveScene().Name() != arrivedScene_) arrivedScene_.clear();
+    // A scene's walk places are noted as it comes, before anything in it can be taken up.
+    if (walkPlaces_ && &world.ActiveScene() != walkScene_) {
+        walkScene_ = &world.ActiveScene();
+        walkPlaces_->OnScene([&world](const std::string& place) { return DrawnPlace(world, place).has_value(); });
+    }
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present) {
         const auto shown = [&](const InputScript::Event& wait) { return WaitMet(world, wait, battle); };
@@ -1229,12 +1235,22 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
     if (wait.action == "walk") {
         const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
         const std::optional<engine::Vector2> place = DrawnPlace(world, wait.key);
-        // A place gone once it showed was taken up as the hero came to it (a bottle used).
-        if (!place) return walkPlaceSeen_ == wait.line;
-        walkPlaceSeen_ = wait.line;
-        if (local == nullptr || local->isDead()) return false;
-        const engine::Vector3 at = local->GetGameObject().GetTransform().Position();
-        return PersonFight::Arrived({at.x, at.y}, *place);
+        bool there = false;
+        if (place && local != nullptr && !local->isDead()) {
+            const engine::Vector3 at = local->GetGameObject().GetTransform().Position();
+            there = PersonFight::Arrived({at.x, at.y}, *place);
+        }
+        switch (walkPlaces_->Judge(wait, place.has_value(), there)) {
+            case WalkPlaces::Walk::On: return false;
+            case WalkPlaces::Walk::There: return true;
+            case WalkPlaces::Walk::TakenUp:
+                std::fprintf(stderr, "client: %s was taken up as the person walked to it\n", wait.key.c_str());
+                return true;
+            case WalkPlaces::Walk::Gone:
+                std::fprintf(stderr, "client: no %s left to walk to: it was taken up before\n", wait.key.c_str());
+                return true;
+        }
+        return false;
     }
     if (wait.action == "reads") {
         for (const engine::Text* text : world.FindComponents<engine::Text>()) {

@@ -155,8 +155,9 @@ private:
     int choiceFrames_ = 0;    // frames it has been down
     std::string arrivedLevel_;  // the level whose heroes arrived last, and its scene
     std::string arrivedScene_;
-    // The script line of the walk whose place has shown (a place gone after that was taken up).
-    mutable int walkPlaceSeen_ = 0;
+    // The script's walk places the scene shown holds, and that scene.
+    mutable std::unique_ptr<WalkPlaces> walkPlaces_;
+    const engine::Scene* walkScene_ = nullptr;
     // The script line of the hunt whose quarry was seen living.
     mutable int huntSeen_ = 0;
     std::chrono::steady_clock::time_point scriptStart_ = std::chrono::steady_clock::now();

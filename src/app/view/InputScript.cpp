@@ -280,4 +280,29 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     return shots;
 }
 
+WalkPlaces::WalkPlaces(const InputScript& script) {
+    for (const InputScript::Part& part : script.parts()) {
+        for (const InputScript::Event& e : part.events) {
+            if (e.action == "walk" && std::find(places_.begin(), places_.end(), e.key) == places_.end()) places_.push_back(e.key);
+        }
+    }
+}
+
+void WalkPlaces::OnScene(const std::function<bool(const std::string& place)>& holds) {
+    held_.clear();
+    for (const std::string& place : places_) {
+        if (holds(place)) held_.insert(place);
+    }
+}
+
+WalkPlaces::Walk WalkPlaces::Judge(const InputScript::Event& walk, bool placeThere, bool heroThere) {
+    if (placeThere) {
+        held_.insert(walk.key);
+        seenBy_ = walk.line;
+        return heroThere ? Walk::There : Walk::On;
+    }
+    if (seenBy_ == walk.line) return Walk::TakenUp;
+    return held_.contains(walk.key) ? Walk::Gone : Walk::On;
+}
+
 }  // namespace app

@@ -49,7 +49,9 @@
 //                         as wait, until the hero stands at the scene's object so named (where
 //                         the window draws it), walking there meanwhile as the fight walks: W A S
 //                         D by the way around walls; while a fight is on, an enemy shown comes
-//                         first. A place gone once it showed was taken up: the walk is over
+//                         first. A place gone once it showed was taken up: the walk is over;
+//                         so is one its scene held and no longer holds when the walk comes to it
+//                         (taken up before), at once (WalkPlaces)
 //  210 hunt Slime         as walk, after the nearest living character of that PropertyConfig
 //                         row, until none lives (at once when none does): foes that wait out
 //                         of sight are gone to, whichever came to the hero first
@@ -69,6 +71,7 @@
 // kScreenSeconds (a run's battle may come before it) or the seconds of "at SCREEN within SECONDS".
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,30 @@ private:
     bool fighting_ = false;
     // Whether the wait begun at since_ is past its bound now (then expired_ says so).
     bool Expire(double now, double within, int line, const std::string& what);
+};
+
+// Where a script's walks stand with their places, as the view sees them: a place the scene shown
+// held (when it came, or when a walk saw it) and holds no longer was taken up, so a walk to it is
+// over at once instead of waiting out its bound. A place no scene has held yet may still come: a
+// walk to it waits (and one misnamed fails at its bound).
+class WalkPlaces {
+public:
+    enum class Walk {
+        On,       // the hero is not there yet
+        There,    // the hero stands at the place
+        TakenUp,  // the place went while the walk saw it
+        Gone,     // the place had gone before the walk came to it
+    };
+    explicit WalkPlaces(const InputScript& script);
+    // A new scene shows: which of the script's places it holds (holds says whether one is there).
+    void OnScene(const std::function<bool(const std::string& place)>& holds);
+    // A walk's frame: whether its place is there now, and the hero at it.
+    Walk Judge(const InputScript::Event& walk, bool placeThere, bool heroThere);
+
+private:
+    std::vector<std::string> places_;  // the script's walks' places
+    std::set<std::string> held_;       // those the scene shown has held
+    int seenBy_ = 0;                   // the line of the walk that saw its place
 };
 
 }  // namespace app

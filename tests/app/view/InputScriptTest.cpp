@@ -377,6 +377,79 @@ TEST_F(InputScriptQueue, AWalkHoldsThePartsFramesUntilTheHeroIsThereAndIsTheView
     EXPECT_EQ(script.Waiting(), "at guide-stage (line 1), begun, waiting for the hero to reach AddBloodBottle5 (line 5)");
 }
 
+// A walk's place as the scenes shown hold it, frame by frame: a place the scene held when it
+// came, or that the walk saw, and that is no longer there ends the walk at once; a place no
+// scene has held yet is waited for (it may still come; a misnamed one fails at its bound), and a
+// new scene forgets what the last one held.
+TEST(WalkPlaces, AWalkToAPlaceItsSceneHeldAndNoLongerHoldsIsOverAtOnce) {
+    using W = WalkPlaces::Walk;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at guide-stage\n"
+                                   "1 walk GuideBagBottle\n"
+                                   "2 walk AddBloodBottle5\n"
+                                   "3 walk GuidanceScene_cardboxBottle\n",
+                                   script, error))
+        << error;
+    const auto& walks = script.parts()[0].events;
+    struct Frame {
+        bool placeThere;
+        bool heroThere;
+        W expected;
+    };
+    const struct {
+        const char* what;
+        std::set<std::string> heldAtScene;  // of the script's places
+        bool sceneAgain;                    // another scene comes before the walk, holding none
+        std::size_t walk;
+        std::vector<Frame> frames;
+    } cases[] = {
+        {"walked to and reached", {"GuideBagBottle"}, false, 0, {{true, false, W::On}, {true, false, W::On}, {true, true, W::There}}},
+        {"taken up before the walk came", {"GuideBagBottle", "AddBloodBottle5"}, false, 1, {{false, false, W::Gone}}},
+        {"taken up as the walk came to it", {}, false, 2, {{true, false, W::On}, {false, false, W::TakenUp}}},
+        {"held by no scene yet, then come", {"GuideBagBottle"}, false, 1,
+         {{false, false, W::On}, {false, false, W::On}, {true, false, W::On}, {true, true, W::There}}},
+        {"held by the scene before the one shown", {"AddBloodBottle5"}, true, 1, {{false, false, W::On}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalkPlaces places(script);
+        std::vector<std::string> asked;
+        places.OnScene([&](const std::string& place) {
+            asked.push_back(place);
+            return c.heldAtScene.contains(place);
+        });
+        EXPECT_EQ(asked, (std::vector<std::string>{"GuideBagBottle", "AddBloodBottle5", "GuidanceScene_cardboxBottle"}));
+        if (c.sceneAgain) places.OnScene([](const std::string&) { return false; });
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            EXPECT_EQ(places.Judge(walks[c.walk], c.frames[i].placeThere, c.frames[i].heroThere), c.frames[i].expected) << "frame " << i;
+        }
+    }
+}
+
+// A walk whose place is gone ends the frame it comes due: what follows it is pushed at once.
+TEST_F(InputScriptQueue, AWalkToAPlaceTakenUpBeforeItEndsTheFrameItComesDue) {
+    using V = std::vector<std::string>;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at guide-stage\n"
+                                   "1 walk GuideBagBottle within 120\n"
+                                   "1 keydown Left Alt\n",
+                                   script, error))
+        << error;
+    WalkPlaces places(script);
+    places.OnScene([](const std::string&) { return true; });
+    const InputScript::Shown shown = [&](const InputScript::Event& wait) {
+        return places.Judge(wait, false, false) != WalkPlaces::Walk::On;
+    };
+    script.OnScreen("guide-stage");
+    EXPECT_EQ(Frame(script, false, shown, 10), V{});
+    EXPECT_EQ(Frame(script, false, shown, 11), V{"key Left Alt"});
+    EXPECT_EQ(script.Walking(), nullptr);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(script.Expired().empty());
+}
+
 TEST_F(InputScriptQueue, AHuntIsTheViewsToWalkUntilNoneOfItsQuarryLivesAndPastItsBoundEndsTheScript) {
     using V = std::vector<std::string>;
     InputScript script;

@@ -1089,7 +1089,8 @@ TEST(ContentCheckLayout, AFaultOfACopiedTemplateNamesTheTemplateAndTheElement) {
 // The friend list is checked in the HUD's friend area it fills, unfolded from the window's left
 // edge with a cell shown in its scroll view, and under the touch pad drawn over the HUD with its
 // stick made way: a copy with one fault in the list, in the area or in the pad names the cell's
-// part that leaves the window or loses its press, or the pad's part over the list, and fails.
+// part that leaves the window, loses its press or reaches outside its cell, or the pad's part
+// over the list, and fails.
 TEST(ContentCheckLayout, AFaultOfTheFriendListInItsUnfoldedAreaNamesTheCellsPart) {
   const std::string list = "Prefab/UI/Social/FriendListSubPanel.prefab";
   const std::string hud = "Prefab/UI/Hud/UIGame.prefab";
@@ -1122,6 +1123,13 @@ TEST(ContentCheckLayout, AFaultOfTheFriendListInItsUnfoldedAreaNamesTheCellsPart
          }
        },
        where + " at 1280x720: FriendListSubPanel/FriendList/Content/FriendItem/HeadIcon is covered by FriendListSubPanel/FriendList/Content/FriendItem/HeadFrame"},
+      {"the delete button hung below its row, where the next row covers it and the list's end cuts it off", list,
+       [&](nlohmann::json& t) {
+         nlohmann::json& r = Rect(Child(cell(t), "DeleteBtn"));
+         r["sizeDelta"] = {70, 36};
+         r["anchoredPosition"] = {104, -40};
+       },
+       where + " at 1280x720: FriendListSubPanel/FriendList/Content/FriendItem/DeleteBtn reaches outside its list's cell (8, 460, 290 x 80) at (222, 442, 70 x 36)"},
       {"the pad's reload button moved into the list's place", pad,
        [](nlohmann::json& t) {
          nlohmann::json& r = Rect(Child(t, "Button6"));

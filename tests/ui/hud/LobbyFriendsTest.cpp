@@ -262,8 +262,20 @@ TEST_F(LobbyFriends, ALongListScrollsInsideItsAreaClearOfTheAddButtonsAndThePads
     engine::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(Inside(RectOf(*cells[8]), areaAt)) << "the wheel brings the last friend into the area";
     EXPECT_FALSE(Within(HitAt(*cells[0], RectOf(*cells[0]).Center()), *cells[0])) << "the first friend scrolled out";
-    UIDriver(*cells[8]).Click("HeadIcon");
-    EXPECT_TRUE(list->IsRefresh(8)) << "the last friend's head takes the press";
+    // Scrolled to its end, the list shows its last rows whole with their settings open: what a row
+    // draws lies inside it, neither under the next row nor cut off at the area's foot.
+    for (const std::size_t i : {std::size_t{7}, std::size_t{8}}) {
+        UIDriver(*cells[i]).Click("HeadIcon");
+        ASSERT_TRUE(list->IsRefresh(static_cast<int>(i))) << "friend " << i << "'s head takes the press";
+        engine::Canvas::ForceUpdateCanvases();
+        const engine::Rect row = RectOf(*cells[i]);
+        EXPECT_TRUE(Inside(row, areaAt)) << "friend " << i;
+        for (auto* rt : cells[i]->GetComponentsInChildren<engine::RectTransform>()) {
+            if (!rt->GetGameObject().ActiveInHierarchy()) continue;
+            EXPECT_TRUE(Inside(rt->CanvasRect(), row)) << "friend " << i << "'s " << rt->GetGameObject().Name() << " at " << rt->CanvasRect().y
+                                                       << " outside its row at " << row.y;
+        }
+    }
     list->OnFriendListUpdate();
     engine::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(Inside(RectOf(*cells[8]), areaAt)) << "a refresh keeps the place";
