@@ -468,7 +468,7 @@ TEST_F(LobbyRunTest, RecreatingTheLobbyHeroWithAWornPetLeavesOneWolfFollowingThe
 }
 
 // The pets the account does not wear, owned or not, stand in the client's hall at their places
-// ("WolfNpcCharacter" 10,7 and "OwlNpcCharacter" 12,7), following nobody; the worn one follows the
+// ("WolfNpcCharacter" 5,1 and "OwlNpcCharacter" 7,1, below the pet keeper), following nobody; the worn one follows the
 // hero instead. Closing the pet window after the owl was put on in place of the wolf makes the
 // hall's pets again: the wolf stands at its place and the owl follows the hero.
 TEST_F(LobbyRunTest, ThePetsNotWornStandInTheHallAndThePetWindowsCloseMakesThemAgain) {
@@ -482,7 +482,7 @@ TEST_F(LobbyRunTest, ThePetsNotWornStandInTheHallAndThePetWindowsCloseMakesThemA
         }
         return pets;
     };
-    const sim::TDVector2 wolfPlace(sim::FP(10), sim::FP(7)), owlPlace(sim::FP(12), sim::FP(7));
+    const sim::TDVector2 wolfPlace(sim::FP(5), sim::FP(1)), owlPlace(sim::FP(7), sim::FP(1));
     const auto wear = [](const char* worn) {
         std::vector<player::PetPtr> pets;
         for (const char* id : {"Wolf", "Owl"}) {

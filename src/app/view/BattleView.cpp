@@ -1307,7 +1307,12 @@ void BattleView::TakeShot(engine::World& world, const InputScript::Event& shot) 
 }
 
 void BattleView::CheckScreen(engine::World& world, const std::string& screen) {
-    const std::vector<ScreenFinding> findings = ScreenCheck::Check(world, ui::SpriteManager::TakeMisses());
+    std::vector<ScreenFinding> findings = ScreenCheck::Check(world, ui::SpriteManager::TakeMisses());
+    // The lobby's picture at the window is the hall as the person arrives, under the hall's own
+    // camera: each talker is to be seen there.
+    if (screen == "lobby" && window_) {
+        for (ScreenFinding& f : ScreenCheck::HiddenTalkers(world)) findings.push_back(std::move(f));
+    }
     std::ofstream out(std::filesystem::path(options_.screensDir) / "screen-check.txt", std::ios::app);
     for (const ScreenFinding& f : findings) {
         out << ScreenCheck::Describe(screen, f) << "\n";

@@ -6,10 +6,12 @@
 
 #include "LayoutCheck.h"
 #include "app/view/OpenedPopups.h"
+#include "battle/match/MatchTalk.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
@@ -112,6 +114,64 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         if (inside(*panel) || !checked.insert(panel).second) continue;
         if (engine::CanvasGroup::EffectiveAlpha(*panel) <= 0.0f || engine::ScaledToNothing(*panel)) continue;
         for (const layoutcheck::LayoutFinding& f : layoutcheck::CheckPanel(*panel, options)) findings.push_back({f.element, f.problem});
+    }
+    return findings;
+}
+
+std::vector<ScreenFinding> ScreenCheck::HiddenTalkers(engine::World& world) {
+    std::vector<ScreenFinding> findings;
+    const engine::Camera* camera = engine::Camera::Main();
+    if (camera == nullptr) return findings;
+    engine::Canvas::ForceUpdateCanvases();
+    struct Box {
+        float x0, y0, x1, y1;  // screen pixels from the bottom left
+        [[nodiscard]] bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    struct Control {
+        Box box;
+        std::string path;
+    };
+    std::vector<Control> hud;
+    for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
+        const engine::GameObject& g = control->GetGameObject();
+        if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
+        bool onPopup = false;
+        for (const engine::GameObject* a = &g; a != nullptr && !onPopup; a = a->Parent()) onPopup = a->GetComponent<engine::Popup>() != nullptr;
+        const auto* rt = g.GetComponent<engine::RectTransform>();
+        const engine::Canvas* canvas = engine::Canvas::Of(g);
+        if (onPopup || rt == nullptr || canvas == nullptr) continue;
+        const engine::Rect& r = rt->CanvasRect();
+        if (r.width <= 0.0f || r.height <= 0.0f) continue;
+        const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
+        const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
+        hud.push_back({{lo.x, lo.y, hi.x, hi.y}, PathOf(g)});
+    }
+    const Box window{0.0f, 0.0f, static_cast<float>(camera->PixelWidth()), static_cast<float>(camera->PixelHeight())};
+    for (match::NpcTalkerBehaviour* talker : world.FindComponents<match::NpcTalkerBehaviour>()) {
+        const engine::GameObject& npc = talker->GetGameObject();
+        if (!npc.ActiveInHierarchy()) continue;
+        // The figure: every picture the NPC's object draws, as the camera puts it on the screen.
+        bool drawn = false;
+        Box figure{};
+        for (const engine::SpriteRenderer* r : npc.GetComponentsInChildren<engine::SpriteRenderer>()) {
+            if (!r->Enabled() || !r->visible || !r->sprite || !r->GetGameObject().ActiveInHierarchy()) continue;
+            engine::Vector2 lo, hi;
+            r->WorldBounds(lo, hi);
+            const engine::Vector3 a = camera->WorldToScreenPoint({lo.x, lo.y, 0.0f});
+            const engine::Vector3 b = camera->WorldToScreenPoint({hi.x, hi.y, 0.0f});
+            const Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            figure = drawn ? Box{std::min(figure.x0, box.x0), std::min(figure.y0, box.y0), std::max(figure.x1, box.x1), std::max(figure.y1, box.y1)}
+                           : box;
+            drawn = true;
+        }
+        if (!drawn) continue;
+        if (figure.x0 < window.x0 || figure.y0 < window.y0 || figure.x1 > window.x1 || figure.y1 > window.y1) {
+            findings.push_back({PathOf(npc), "is a talker drawn outside the window"});
+            continue;
+        }
+        for (const Control& c : hud) {
+            if (figure.Meets(c.box)) findings.push_back({PathOf(npc), "is a talker drawn under the HUD's " + c.path});
+        }
     }
     return findings;
 }

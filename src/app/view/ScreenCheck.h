@@ -11,8 +11,10 @@
 //     a control covered by another of the same panel, two labels drawn over each other (a
 //     flying number crossing a line that stays put, as one a character speaks while hit, is
 //     the moment of its flight; two numbers meeting still count).
-// BattleView runs it on every picture of the screen album (client --screens DIR) and writes the
-// findings to DIR/screen-check.txt, one line each: "SCREEN: ELEMENT PROBLEM".
+// BattleView runs it on every picture of the screen album (client --screens DIR), and on the
+// lobby's picture (the hall as the person arrives, the camera over the hero's start) also looks
+// for the hall's NPCs that talk drawn off the window or under a HUD control, which a person could
+// neither see nor walk up to; it writes the findings to DIR/screen-check.txt, one line each: "SCREEN: ELEMENT PROBLEM".
 
 #include <string>
 #include <vector>
@@ -37,6 +39,10 @@ public:
     // The world as it is laid out and drawn now; missedSprites: the sprite paths looked up in
     // vain since the last check.
     static std::vector<ScreenFinding> Check(engine::World& world, const std::vector<std::string>& missedSprites);
+    // The NPCs that talk whose figure, as the main camera draws it now, reaches outside the
+    // window or lies under a shown control of a canvas that is no popup's (the HUD: the lobby's
+    // menu, the on-screen pad; a popup covers the hall only while it is open).
+    static std::vector<ScreenFinding> HiddenTalkers(engine::World& world);
     // The controls a press reaches now, "X Y PATH" with the window pixel of their centre (from
     // the top left): what a person's script clicks (DIR/NAME.controls.txt).
     static std::vector<std::string> Controls(engine::World& world);

@@ -176,8 +176,8 @@ TEST_F(LobbyHallView, TheStatuesAreDressedAndMoveOnTheDrawingPeerOnlyAndTheHallP
 }
 
 // The client's hall at the window: its camera follows the hero as a level's does, at the size a
-// scene without "OrthographicSize" frames (7.5). The hero walks up from the hall's middle to the
-// NPCs' row (y 5) and the camera stands on it there; before, it stood still over the middle, and
+// scene without "OrthographicSize" frames (7.5). The hero walks up from the hall's middle past the
+// NPCs' row (y 2.5) and the camera stands on it there; before, it stood still over the middle, and
 // the walk ended at the view's top edge.
 TEST_F(LobbyHallView, TheHallsCameraFollowsTheHeroToTheNpcRow) {
     engine::ManualClock clock;
@@ -233,7 +233,7 @@ TEST_F(LobbyHallView, TheHallsCameraFollowsTheHeroToTheNpcRow) {
         seen.size = camera->orthographicSize;
     }
     view.reset();
-    // The walk ends at the NPCs' row, between the factor keeper and Aragorn (5.25).
+    // The walk ends past the NPCs' row, over the forger (5.25).
     EXPECT_EQ(seen.heroX.RawValue(), 0);
     EXPECT_EQ(seen.heroY.RawValue(), 22548576256);
     EXPECT_TRUE(seen.cameraMovedWhileWalking);

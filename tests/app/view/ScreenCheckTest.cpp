@@ -16,6 +16,7 @@
 #include "LayoutCheck.h"
 #include "app/view/ScreenCheck.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/match/MatchTalk.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/Clock.h"
@@ -25,6 +26,7 @@
 #include "platform/localization/LocalizationManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -208,6 +210,60 @@ TEST(ScreenCheck, MeasuresAPopupStillOpeningAsItStandsOnceOpen) {
     EXPECT_NE(std::find(controls.begin(), controls.end(), "938 22 Canvas/SummonWindow/Close"), controls.end())
         << ::testing::PrintToString(controls);
     EXPECT_EQ(window.GetTransform().LocalScale().x, zoom) << "the opening goes on as it was";
+}
+
+// The hall as a person arrives: a camera of 36 pixels a unit over the window's middle, the HUD's
+// mail button at the top (pixels 610..682 across, 15..75 down from the top) and an open popup's
+// close at the bottom. A talker is named when its figure (16x18 pixels at 16 a unit, its feet a
+// fifth up) reaches under the HUD's control or past the window's edge; a popup's control, a
+// figure that does not talk and a talker clear of the HUD are not.
+TEST(ScreenCheck, NamesEachHallTalkerDrawnUnderAHudControlOrOffTheWindow) {
+    const struct Case {
+        const char* name;
+        engine::Vector2 at;  // the NPC's place in the hall
+        bool talks;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"clear of the HUD", {0, 2.5f}, true, {}},
+        {"under the mail button", {5, 5}, true, {"is a talker drawn under the HUD's Canvas/Hud/MailBtn"}},
+        // Its head stands 0.9 units over its feet; the button's foot is 5.42 units up.
+        {"its head under the button", {5, 4.55f}, true, {"is a talker drawn under the HUD's Canvas/Hud/MailBtn"}},
+        {"just below the button", {5, 4.45f}, true, {}},
+        {"past the window's left edge", {-13.2f, 0}, true, {"is a talker drawn outside the window"}},
+        {"under an open popup's close", {0, -6}, true, {}},
+        {"a figure that does not talk", {5, 5}, false, {}},
+    };
+    // Under the name the hall's scenes give it, as the client registers it.
+    match::MatchTalk::RegisterClasses();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        engine::World& world = screen.world;
+        engine::GameObject& eye = world.CreateObject("Main Camera");
+        eye.SetTag("MainCamera");
+        eye.AddComponent<engine::Camera>().orthographicSize = 7.5f;
+        eye.GetTransform().SetPosition({0, 0, -10});
+        // The HUD: a canvas without a popup; the popup's close stands at its bottom edge.
+        engine::GameObject& hud = screen.Add("Hud", screen.canvasObject, {960, 540}, {0, 0}).GetGameObject();
+        engine::GameObject& mail = screen.Add("MailBtn", hud, {72, 60}, {166, 225}).GetGameObject();
+        mail.AddComponent<engine::Image>();
+        mail.AddComponent<engine::Button>();
+        screen.Button("Close", {0, -180});
+        engine::GameObject& npc = world.CreateObject("NPCKate");
+        npc.GetTransform().SetPosition({c.at.x, c.at.y, 0});
+        if (c.talks) npc.AddComponent<match::NpcTalkerBehaviour>();
+        engine::GameObject& body = world.CreateObject("Sprite");
+        body.SetParent(&npc, false);
+        body.AddComponent<engine::SpriteRenderer>().sprite =
+            engine::Sprite::Create(engine::Texture::Solid("Kate", 16, 18, engine::Color::White()), engine::RectInt{0, 0, 16, 18}, {0.5f, 0.2f}, 16.0f);
+        screen.canvas.RebuildLayout();
+        std::vector<std::string> problems;
+        for (const ScreenFinding& f : ScreenCheck::HiddenTalkers(world)) {
+            EXPECT_EQ(f.element, "NPCKate");
+            problems.push_back(f.problem);
+        }
+        EXPECT_EQ(problems, c.problems);
+    }
 }
 
 
