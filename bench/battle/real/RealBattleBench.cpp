@@ -7,6 +7,7 @@
 // warm-up (the first kWarmUpTicks of each level, while the spawners fill it):
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
+//   allocs            the allocations of those ticks together
 //   alloc_ticks_pct   the share of ticks with at least one allocation
 //   level_change_allocs  the allocations of the ticks that ask for the next scene (a load's
 //                     beginning, not among the ticks counted above)
@@ -258,6 +259,7 @@ void RealBattle(benchmark::State& state, const char* file) {
         state.counters["ticks"] = measured;
         state.counters["ticks_per_cpu_s"] = measured / cpu;
         state.counters["allocs_per_tick"] = static_cast<double>(allocs) / measured;
+        state.counters["allocs"] = static_cast<double>(allocs);
         state.counters["alloc_ticks_pct"] = 100.0 * allocatingTicks / measured;
         state.counters["level_change_allocs"] = static_cast<double>(levelChangeAllocs);
         state.counters["bodies"] = bodies / measured;
