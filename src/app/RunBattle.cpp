@@ -1243,6 +1243,10 @@ void RunBattle::LoadLevelScene() {
     constexpr std::size_t kObjectComponentRoom = 16;
     engine::StockRoom<std::unique_ptr<engine::Component>>(kStockedSpares, kObjectComponentRoom);
     battle::BattleUtils::StockBottlePools(2);
+    // The first chests' draws and the first drops' spot searches.
+    constexpr std::size_t kFewDraws = 4;
+    battle::level::StockChestDraws(kFewDraws);
+    battle::level::DropUtils::StockSpotJobs(kFewDraws);
     battle::level::PickUpManager::StockLists(kFewLists);
     battle::level::BasePickUpController::ReserveGotToast();
     ReserveSightRoom(parts_->sight);

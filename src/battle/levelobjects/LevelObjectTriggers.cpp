@@ -104,8 +104,13 @@ struct ChestDraw {
 
 // A draw no chest holds any more (its timers have run), or a new one: a draw's lists keep their
 // storage from chest to chest. The taker overwrites both lists.
-std::shared_ptr<ChestDraw> TakeChestDraw() {
+std::vector<std::shared_ptr<ChestDraw>>& ChestDraws() {
     thread_local std::vector<std::shared_ptr<ChestDraw>> draws;
+    return draws;
+}
+
+std::shared_ptr<ChestDraw> TakeChestDraw() {
+    std::vector<std::shared_ptr<ChestDraw>>& draws = ChestDraws();
     for (const std::shared_ptr<ChestDraw>& draw : draws) {
         if (draw.use_count() == 1) return draw;
     }
@@ -230,6 +235,20 @@ LevelObjectTriggerState& LevelObjectTriggerState::Of(TriggerManager& manager) {
     engine::GameObject& o = manager.GetGameObject();
     auto* state = o.GetComponent<LevelObjectTriggerState>();
     return state ? *state : o.AddComponent<LevelObjectTriggerState>();
+}
+
+void StockChestDraws(std::size_t count) {
+    // A chest's entries and spots: a few of each (the tables' chests hold up to a handful).
+    constexpr std::size_t kEntryRoom = 8;
+    constexpr std::size_t kSpotRoom = 16;
+    std::vector<std::shared_ptr<ChestDraw>>& draws = ChestDraws();
+    if (draws.capacity() < 2 * count) draws.reserve(2 * count);
+    while (draws.size() < count) {
+        auto draw = std::make_shared<ChestDraw>();
+        draw->entries.reserve(kEntryRoom);
+        draw->spots.reserve(kSpotRoom);
+        draws.push_back(std::move(draw));
+    }
 }
 
 int TreasureEntryDelayMs(int k) { return k == 0 ? 0 : ((k - 1) % 2 + 1) * 200; }

@@ -897,6 +897,12 @@ std::string Translated(std::string_view term) {
     return GetTranslationSafely(Table::GetI2LocalizeTerm(term));
 }
 
+// An item's introduction, looked up only when something shows it (its text or its tips).
+template <class Table>
+std::string IntroductionIf(bool wanted, std::string_view term) {
+    return wanted ? Translated<Table>(term) : std::string();
+}
+
 void ShowSprite(engine::Image& image, const std::string& path) { image.sprite = SpriteManager::LoadSpriteForce(path); }
 
 }  // namespace
@@ -925,11 +931,12 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
         std::string rarityNameSuffix;
         const std::string& skinId;
         const std::string& bgSpritePath;
-    } shown{{}, raritySpritePath, {}, {}, false, {}, {}, skinId, bgSpritePath};
+        bool introduced;
+    } shown{{}, raritySpritePath, {}, {}, false, {}, {}, skinId, bgSpritePath, introduceText != nullptr || btn != nullptr};
     battle::level::DropUtils::ItemTypeCallbacks fill;
     fill.weapon = [&shown](const config::WeaponConfigRow& row) {
         shown.look = {row.Sprite, row.Rarity, Translated<config::WeaponConfig>(row.Name_I2Localize),
-                      Translated<config::WeaponConfig>(row.Introduce_I2Localize)};
+                      IntroductionIf<config::WeaponConfig>(shown.introduced, row.Introduce_I2Localize)};
         if (!shown.skinId.empty()) {
             const auto skin = config::SkinConfig::Current().TryGet(shown.skinId);
             if (skin && skin->BaseWeaponSpritePath && !skin->BaseWeaponSpritePath->empty()) {
@@ -939,7 +946,7 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
     };
     fill.gold = [&shown](const config::GoldConfigRow& row) {
         shown.look = {row.Sprite, row.Rarity, Translated<config::GoldConfig>(row.Name_I2Localize),
-                      Translated<config::GoldConfig>(row.Introduce_I2Localize)};
+                      IntroductionIf<config::GoldConfig>(shown.introduced, row.Introduce_I2Localize)};
         if (row.Type == 1 && shown.rarityPrefix == "CardRewardNotification/rewardsGiftBox_") {
             shown.rarityPrefix = "CardRewardNotification/rewardsGiftBox_soul_";
         }
@@ -948,7 +955,7 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
     };
     fill.card = [&shown](const config::CardConfigRow& row) {
         shown.look = {row.Icon, row.CardRarity, Translated<config::CardConfig>(row.Name_I2Localize),
-                      Translated<config::CardConfig>(row.Introduction_I2Localize)};
+                      IntroductionIf<config::CardConfig>(shown.introduced, row.Introduction_I2Localize)};
         shown.showBg = true;
         const std::string rarity = std::to_string(row.CardRarity);
         shown.bgPath = row.CardRarity > 3 ? shown.bgSpritePath + rarity
@@ -958,15 +965,15 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
     };
     fill.skillHolder = [&shown](const config::SkillHolderConfigRow& row) {
         shown.look = {row.Spirte, row.Rarity, Translated<config::SkillHolderConfig>(row.Name_I2Localize),
-                      Translated<config::SkillHolderConfig>(row.Introduction_I2Localize)};
+                      IntroductionIf<config::SkillHolderConfig>(shown.introduced, row.Introduction_I2Localize)};
     };
     fill.bottle = [&shown](const config::BottleConfigRow& row) {
         shown.look = {row.Sprite, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
-                      Translated<config::BottleConfig>(row.Introduce_I2Localize)};
+                      IntroductionIf<config::BottleConfig>(shown.introduced, row.Introduce_I2Localize)};
     };
     fill.materialFall = [&shown](const config::MaterialFallConfigRow& row) {
         shown.look = {row.SpritePath, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
-                      Translated<config::BottleConfig>(row.Introduction_I2Localize)};
+                      IntroductionIf<config::BottleConfig>(shown.introduced, row.Introduction_I2Localize)};
     };
     fill.cardPackage = [&shown](const config::NewCardPackageConfigRow& row) {
         const config::CardConfig& cards = config::CardConfig::Current();
@@ -974,7 +981,7 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
         const int level = Account().data().newCardPackageData->GetCardLevel(row.ID);
         const auto& described = level < 1 ? card : cards.Get(row.ID + std::to_string(level));
         shown.look = {card->Icon, card->CardRarity, Translated<config::CardConfig>(card->Name_I2Localize),
-                      Translated<config::CardConfig>(described->Introduction_I2Localize)};
+                      IntroductionIf<config::CardConfig>(shown.introduced, described->Introduction_I2Localize)};
         shown.showBg = true;
         shown.bgPath = shown.bgSpritePath + std::to_string(card->CardRarity);
     };
