@@ -1214,6 +1214,7 @@ void RunBattle::LoadLevelScene() {
     sim::FastPhysicsTrigger::StockHitLists(kStockedSpares);
     parts_->dead.reserve(kStockedSpares);
     if (sim::TandemManager* tandem = sim::TandemManager::Instance()) tandem->StockSpares(kStockedSpares);
+    world_.ReserveDestroyQueue(kStockedSpares);
     // The first kill's lists: its viewers and drops, the coins' pick-up requests, the walks of a
     // destroy.
     constexpr std::size_t kListRoom = 8;
@@ -1222,6 +1223,10 @@ void RunBattle::LoadLevelScene() {
     StockLists<config::DroppedItem>(kFewLists, kListRoom);
     StockLists<engine::Ref<battle::PropertyHolder>>(kStockedObjects, kListRoom);
     StockLists<battle::IPropertyHolderProcess*>(kFewLists, kListRoom);
+    // The first dying characters' one-shot skills (their timers' lists are the int lists above).
+    StockLists<battle::IOneShotSkill*>(kFewLists, kListRoom);
+    // The tags of the first drops made (their ids).
+    StockLists<battle::level::SerializeEntry>(kFewLists, kListRoom);
     StockLists<sim::TDCollider2D*>(kFewLists, kListRoom);
     // A synced destroy's listeners and the objects a destroy frees (first needed mid-battle).
     StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
@@ -1233,7 +1238,15 @@ void RunBattle::LoadLevelScene() {
     // A spawned weapon's walk of its user's components.
     constexpr std::size_t kComponentRoom = 32;
     StockLists<engine::Component*>(kFewLists, kComponentRoom);
+    // The component lists new objects take (a gone object's list serves the next): with room for
+    // a drop's components, a coin made after a smaller object's list was taken does not grow it.
+    constexpr std::size_t kObjectComponentRoom = 16;
+    engine::StockRoom<std::unique_ptr<engine::Component>>(kStockedSpares, kObjectComponentRoom);
     battle::BattleUtils::StockBottlePools(2);
+    // The first chests' draws and the first drops' spot searches.
+    constexpr std::size_t kFewDraws = 4;
+    battle::level::StockChestDraws(kFewDraws);
+    battle::level::DropUtils::StockSpotJobs(kFewDraws);
     battle::level::PickUpManager::StockLists(kFewLists);
     battle::level::BasePickUpController::ReserveGotToast();
     ReserveSightRoom(parts_->sight);

@@ -350,11 +350,14 @@ void RunTalkScene::ShowShop(battle::talk::ITalkCharacter& player, const battle::
         if (!popup.IsVisible()) popup.Show();
         auto* select = popup.GetGameObject().GetComponent<ui::ShopSelectNotification>();
         // The goods at the prices the talk charges.
-        std::vector<ui::ShopGood> goods;
-        for (std::size_t i = 0; i < row.Type.size() && i < row.ItemId.size() && i < row.Price.size(); ++i) {
-            goods.push_back({row.Type[i], row.ItemId[i], CalculateShopGold(row.Price[i])});
+        shopGoods_.resize(std::min({row.Type.size(), row.ItemId.size(), row.Price.size()}));
+        for (std::size_t i = 0; i < shopGoods_.size(); ++i) {
+            ui::ShopGood& good = shopGoods_[i];
+            good.type = row.Type[i];
+            good.itemId.assign(row.ItemId[i]);
+            good.price = CalculateShopGold(row.Price[i]);
         }
-        if (select) select->ShowGoods(goods);
+        if (select) select->ShowGoods(shopGoods_);
         std::string theme;
         for (const std::string& sprite : select ? select->themeSprites() : std::vector<std::string>{}) {
             theme += (theme.empty() ? "" : " ") + sprite;

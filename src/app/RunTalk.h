@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/RunFamilies.h"
 #include "battle/match/log/MatchLogTalk.h"
 #include "battle/talk/TalkTableRows.h"
+#include "ui/modes/ShopThemes.h"
 
 namespace battle {
 class IInputDevice;
@@ -86,6 +88,8 @@ public:
 
 private:
     mutable battle::talk::TalkTableRows rows_;
+    // The goods of the shop shown last, kept for the next showing's storage.
+    std::vector<ui::ShopGood> shopGoods_;
 };
 
 }  // namespace app

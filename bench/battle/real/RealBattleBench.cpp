@@ -7,6 +7,7 @@
 // warm-up (the first kWarmUpTicks of each level, while the spawners fill it):
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
+//   allocs            the allocations of those ticks together
 //   alloc_ticks_pct   the share of ticks with at least one allocation
 //   level_change_allocs  the allocations of the ticks that ask for the next scene (a load's
 //                     beginning, not among the ticks counted above)
@@ -18,11 +19,12 @@
 // and after the runs the growth: the cost of a tick with two hundred monsters over the cost with
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
-// the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 0.048 a tick, on 1.78% of its ticks, with its popups built and shown as in the
-// client (the toast popup built as the battle loads), most of it first uses in the battle and
-// the shop's goods; the crowds 0.014 and 0.014; the README's performance table has the history). The records must be made again after a change to the
-// battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
+// the monsters double; and no allocation a tick once warm (last measured in the debug build:
+// the demo run 36 allocations over its 1,576 measured ticks, 0.023 a tick on 0.82% of them,
+// with its popups built and shown as in the client, most of it the level's end (its warp gate
+// and banner), a hero's first buffs and first uses in the battle; the crowds 3 and 10; the
+// README's performance table has the history). The records must be made again after a change
+// to the battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):
 // the tests run that short slice as their check of the records' hashes. The program exits 1
@@ -258,6 +260,7 @@ void RealBattle(benchmark::State& state, const char* file) {
         state.counters["ticks"] = measured;
         state.counters["ticks_per_cpu_s"] = measured / cpu;
         state.counters["allocs_per_tick"] = static_cast<double>(allocs) / measured;
+        state.counters["allocs"] = static_cast<double>(allocs);
         state.counters["alloc_ticks_pct"] = 100.0 * allocatingTicks / measured;
         state.counters["level_change_allocs"] = static_cast<double>(levelChangeAllocs);
         state.counters["bodies"] = bodies / measured;

@@ -209,6 +209,10 @@ void BasePhysicsController::SetPredictionPosAndVelocity(const TDVector2& predict
     if (isNew && noPosition) return;
     if (isNew && transform) transform->SetPosition(next);
 
+    // A predicted hero gathers many knock-backs at once: its speeds take their room up front.
+    speedCalculater_.speedDataDic.reserve(SpeedCalculater::kPredictedSources);
+    predictionRead_.speedDataDic.reserve(SpeedCalculater::kPredictedSources);
+    if (SpeedCalculater* p = predictorSpeed()) p->speedDataDic.reserve(SpeedCalculater::kPredictedSources);
     // A peer's bytes: read them aside so that bad ones leave the current speeds in place.
     SpeedCalculater& read = predictionRead_;
     try {

@@ -1,5 +1,6 @@
 #include "battle/characters/InputRecord.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "sim/input/TandemInput.h"
@@ -134,6 +135,9 @@ void ReadInputRecord(PlayerInputRecord& r) {
     r.otherMessageTick = TandemInput::GetInt(K::OtherMessageTickKey);
     r.predictionPos = TandemInput::GetTDVector2(K::PredictionPos);
     if (const auto* v = TandemInput::GetByteArray(K::PredictionVelocity)) {
+        // A kept record takes room for a crowd of speed sources at once, not at each new peak.
+        constexpr std::size_t kVelocityRoom = 256;
+        if (v->size() > r.predictionVelocity.capacity()) r.predictionVelocity.reserve(std::max(v->size(), kVelocityRoom));
         r.predictionVelocity.assign(v->begin(), v->end());
     } else {
         r.predictionVelocity.clear();

@@ -51,6 +51,8 @@ public:
     // Sources a character holds at once: its movement and a knock-back or two. These live inside
     // the calculator, so a new character takes no storage for them; more go to the heap.
     static constexpr std::size_t kInlineSources = 4;
+    // A hero in a melee holds more: up to this many without growing.
+    static constexpr std::size_t kPredictedSources = 16;
 
     [[nodiscard]] int reserveIndex() const { return reserveIndex_; }
     sim::SmallDictionary<int, SpeedData, kInlineSources> speedDataDic;

@@ -130,7 +130,16 @@ bool Poolable(const engine::GameObject& object) {
 
 BattleWeaponServices::Pools* BattleWeaponServices::CurrentPools() {
     sim::TandemManager* manager = sim::TandemManager::Instance();
-    return manager ? &pools_[manager] : nullptr;
+    if (!manager) return nullptr;
+    const auto [it, made] = pools_.try_emplace(manager);
+    if (made) {
+        // Room for the bullets of a busy tick from the start: the two lists trade places each
+        // tick, so each would otherwise grow to every new peak.
+        constexpr std::size_t kTakenATick = 64;
+        it->second.restart.reserve(kTakenATick);
+        it->second.restarting.reserve(kTakenATick);
+    }
+    return &it->second;
 }
 
 std::size_t BattleWeaponServices::PooledCount(const std::string& path) const {

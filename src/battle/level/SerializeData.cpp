@@ -2,6 +2,7 @@
 
 #include "config/core/BaseTypeTranslate.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/ScratchList.h"
 #include "platform/engine/World.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 
@@ -11,7 +12,10 @@ namespace battle::level {
 
 void SerializeData::DescribeFields(engine::FieldList<SerializeData>& f) { f.Add("entries", &SerializeData::entries); }
 
+SerializeData::~SerializeData() { engine::ReturnRoom(entries); }
+
 SerializeData& SerializeData::Set(std::string key, std::string value) {
+    engine::BorrowRoom(entries);
     entries.push_back({std::move(key), std::move(value), std::nullopt});
     return *this;
 }
@@ -20,6 +24,7 @@ SerializeData& SerializeData::SetObjects(std::string key, const std::vector<engi
     std::vector<engine::Ref<engine::GameObject>> refs;
     refs.reserve(objects.size());
     for (engine::GameObject* o : objects) refs.emplace_back(o);
+    engine::BorrowRoom(entries);
     entries.push_back({std::move(key), std::nullopt, std::move(refs)});
     return *this;
 }

@@ -33,6 +33,9 @@ public:
     //                        {"key": "PropertyHolderKey", "objects": ["spawner"]}, ...].
     static void DescribeFields(engine::FieldList<SerializeData>& f);
 
+    // A gone object's list keeps its storage for the next one set (a drop's tag).
+    ~SerializeData() override;
+
     std::vector<SerializeEntry> entries;
 
     SerializeData& Set(std::string key, std::string value);

@@ -269,6 +269,15 @@ void DropUtils::ItemTypeAction(int itemType, const std::string& configId, const 
     }
 }
 
+void DropUtils::StockSpotJobs(std::size_t each) {
+    const auto stock = [each]<class Job>(Job*) {
+        engine::ThreadSpares<std::unique_ptr<Job>>::FillTo(each, [] { return std::make_unique<Job>(); });
+    };
+    stock(static_cast<sim::TandemGetItemPositionFromTreasureExecuteData*>(nullptr));
+    stock(static_cast<sim::TandemGetTreasurePositionFromPropertyHolderExecuteData*>(nullptr));
+    stock(static_cast<sim::TandemGetMaterialPositionFromPropertyHolderExecuteData*>(nullptr));
+}
+
 engine::GameObject* DropUtils::ItemTypeCreate(int itemType, const std::string& configId, const TDVector2& pos) {
     engine::GameObject* created = nullptr;
     ItemTypeCallbacks make;

@@ -83,6 +83,9 @@ public:
     static void ItemTypeAction(int itemType, const std::string& configId, const ItemTypeCallbacks& callbacks);
     // The pick-up of the type at pos; null for a card package (not built) or a missing template.
     static engine::GameObject* ItemTypeCreate(int itemType, const std::string& configId, const sim::TDVector2& pos);
+    // Readies `each` spot jobs of every kind on this thread (a level's loading: the first drops'
+    // searches then take no job of their own).
+    static void StockSpotJobs(std::size_t each);
 
     static engine::GameObject* CreateCard(const config::CardConfigRow& row, const sim::TDVector2& pos);
     static engine::GameObject* CreateSkillHolderItem(const config::SkillHolderConfigRow& row, const sim::TDVector2& pos);

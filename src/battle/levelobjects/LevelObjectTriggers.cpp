@@ -90,17 +90,27 @@ void HandOut(const config::DroppedItem& item, std::span<const TDVector2> spots, 
     }
 }
 
-// A chest's draw: its entries and the spots they were given, in entry order. The later entries'
-// timers read both here, so each timer keeps only where its entry's spots lie.
+// A chest's draw: its entries and the spots they were given, in entry order, and the chest. The
+// later entries' timers read them here, so each timer keeps only where its entry's spots lie.
 struct ChestDraw {
     std::vector<config::DroppedItem> entries;
     std::vector<TDVector2> spots;
+    engine::Ref<BaseTrigger> chest;
+    TDVector2 chestPos;
+    // The draw itself while its spots are looked for: the spot callback keeps only the draw's
+    // address, which a std::function holds without a heap block.
+    std::shared_ptr<ChestDraw> waiting;
 };
 
 // A draw no chest holds any more (its timers have run), or a new one: a draw's lists keep their
 // storage from chest to chest. The taker overwrites both lists.
-std::shared_ptr<ChestDraw> TakeChestDraw() {
+std::vector<std::shared_ptr<ChestDraw>>& ChestDraws() {
     thread_local std::vector<std::shared_ptr<ChestDraw>> draws;
+    return draws;
+}
+
+std::shared_ptr<ChestDraw> TakeChestDraw() {
+    std::vector<std::shared_ptr<ChestDraw>>& draws = ChestDraws();
     for (const std::shared_ptr<ChestDraw>& draw : draws) {
         if (draw.use_count() == 1) return draw;
     }
@@ -113,15 +123,19 @@ void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
     if (!chest) return;
     const auto& row = config::TreasureConfig::Current().Get(id);
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
-    std::shared_ptr<ChestDraw> draw = TakeChestDraw();
-    draw->spots.clear();
-    config::ChooseTreasureEntriesInto(draw->entries, *row, scale);
+    std::shared_ptr<ChestDraw> taken = TakeChestDraw();
+    taken->spots.clear();
+    taken->chest = std::move(chestRef);
+    taken->chestPos = chest->Position();
+    config::ChooseTreasureEntriesInto(taken->entries, *row, scale);
     // Entries past the bound of placements drop nothing.
-    const int total = config::ChestPlacements(draw->entries, id);
-    const TDVector2 chestPos = chest->Position();
+    const int total = config::ChestPlacements(taken->entries, id);
+    ChestDraw* const waiting = taken.get();
+    waiting->waiting = std::move(taken);
     DropUtils::GetItemPositionFromTreasure(
-        chestPos, total,
-        [draw, chestRef, chestPos](DropUtils::Spots spots) {
+        waiting->chestPos, total,
+        [waiting](DropUtils::Spots spots) {
+            const std::shared_ptr<ChestDraw> draw = std::move(waiting->waiting);
             draw->spots.assign(spots.begin(), spots.end());
             std::uint32_t next = 0;
             for (std::uint32_t k = 0; k < draw->entries.size(); ++k) {
@@ -130,11 +144,11 @@ void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
                 for (int n = 0; n < item.count && next < draw->spots.size(); ++n) ++next;
                 const int delay = TreasureEntryDelayMs(static_cast<int>(k));
                 if (delay == 0) {
-                    HandOut(item, std::span(draw->spots).subspan(from, next - from), chestRef, chestPos);
+                    HandOut(item, std::span(draw->spots).subspan(from, next - from), draw->chest, draw->chestPos);
                 } else {
                     TandemManager::Timer()->SetTimer(
-                        [draw, k, from, to = next, chestRef, chestPos](int) {
-                            HandOut(draw->entries[k], std::span(draw->spots).subspan(from, to - from), chestRef, chestPos);
+                        [draw, k, from, to = next](int) {
+                            HandOut(draw->entries[k], std::span(draw->spots).subspan(from, to - from), draw->chest, draw->chestPos);
                         },
                         Ms(delay));
                 }
@@ -223,10 +237,25 @@ LevelObjectTriggerState& LevelObjectTriggerState::Of(TriggerManager& manager) {
     return state ? *state : o.AddComponent<LevelObjectTriggerState>();
 }
 
+void StockChestDraws(std::size_t count) {
+    // A chest's entries and spots: a few of each (the tables' chests hold up to a handful).
+    constexpr std::size_t kEntryRoom = 8;
+    constexpr std::size_t kSpotRoom = 16;
+    std::vector<std::shared_ptr<ChestDraw>>& draws = ChestDraws();
+    if (draws.capacity() < 2 * count) draws.reserve(2 * count);
+    while (draws.size() < count) {
+        auto draw = std::make_shared<ChestDraw>();
+        draw->entries.reserve(kEntryRoom);
+        draw->spots.reserve(kSpotRoom);
+        draws.push_back(std::move(draw));
+    }
+}
+
 int TreasureEntryDelayMs(int k) { return k == 0 ? 0 : ((k - 1) % 2 + 1) * 200; }
 
 void TreasureTrigger(TriggerManager& manager, BaseTrigger& chest) {
-    const std::string id = RequiredKey(chest, "TreasureConfig");
+    // Not const: the timer's copy must move without throwing to stay inside the timer.
+    std::string id = RequiredKey(chest, "TreasureConfig");
     const auto& row = config::TreasureConfig::Current().Get(id);
     engine::Ref<BaseTrigger> ref(chest);
     TandemManager::Timer()->SetTimer([ref, id](int) { DropTreasure(ref, id); }, Ms(row->DelayTime));

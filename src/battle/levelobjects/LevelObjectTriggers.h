@@ -96,4 +96,8 @@ void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder&
 // The delay, in ms after the spots arrive, of the chest's k-th chosen entry (from 0).
 int TreasureEntryDelayMs(int k);
 
+// Readies `count` chest draws on this thread, their lists with room (a level's loading: the
+// first chests opened then take no storage for their draws).
+void StockChestDraws(std::size_t count);
+
 }  // namespace battle::level

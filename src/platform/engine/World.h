@@ -117,6 +117,8 @@ public:
     GameObject& Instantiate(const GameObject& original, GameObject* parent, const CopyPreparer& prepare);
     void Destroy(GameObject& object);
     void Destroy(Component& component);  // the transform cannot be destroyed (std::logic_error)
+    // Room for that many destroys waiting for the frame's end (a level's loading, for its busiest tick).
+    void ReserveDestroyQueue(std::size_t objects) { destroyQueue_.reserve(objects); }
     void DestroyImmediate(GameObject& object);
     void DestroyImmediate(Component& component);
     // Moves a root object into the kept scene so that scene loads leave it alone.

@@ -102,6 +102,12 @@ public:
         }
     }
 
+    // Room for n slots, taken from the heap now so that reaching them later does not (the inline
+    // slots move there when they run out, as without it).
+    void reserve(std::size_t n) {
+        if (n > N && spill_.capacity() < n) spill_.reserve(n);
+    }
+
     void clear() noexcept {
         Slot* slots = data();
         for (int i = 0; i < slotCount_; ++i) slots[i].value.reset();

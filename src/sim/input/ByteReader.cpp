@@ -1,5 +1,6 @@
 #include "sim/input/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -55,13 +56,14 @@ bool ByteReader::ReadString(std::string& out) {
     return true;
 }
 
-bool ByteReader::ReadBytes(std::vector<std::uint8_t>& out) {
+bool ByteReader::ReadBytes(std::vector<std::uint8_t>& out, std::size_t room) {
     std::int32_t count = 0;
     if (!ReadI32(count)) return false;
     if (count < 0 || !Need(static_cast<std::size_t>(count))) {
         failed_ = true;
         return false;
     }
+    if (static_cast<std::size_t>(count) > out.capacity()) out.reserve(std::max(static_cast<std::size_t>(count), room));
     out.assign(data_.begin() + static_cast<std::ptrdiff_t>(offset_),
                data_.begin() + static_cast<std::ptrdiff_t>(offset_ + static_cast<std::size_t>(count)));
     offset_ += static_cast<std::size_t>(count);

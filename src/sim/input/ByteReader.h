@@ -30,8 +30,9 @@ public:
     // An int32 byte count, then that many bytes. A negative count or one beyond the remaining
     // bytes fails before the string is touched.
     bool ReadString(std::string& out);
-    // The same for a byte array.
-    bool ReadBytes(std::vector<std::uint8_t>& out);
+    // The same for a byte array. An array that must grow takes at least `room` bytes, so that
+    // kept storage reaches its peak at once rather than step by step.
+    bool ReadBytes(std::vector<std::uint8_t>& out, std::size_t room = 0);
 
 private:
     bool Need(std::size_t n);

@@ -1,9 +1,22 @@
 #include "sim/input/InputData.h"
 
+#include <algorithm>
+
 #include "platform/engine/Logger.h"
 #include "sim/input/ByteReader.h"
 
 namespace sim {
+
+namespace {
+// A player's speed state, the longest array a record carries, runs to about two hundred bytes: a
+// pooled record's array takes that room once instead of growing to each new peak.
+constexpr std::size_t kByteArrayRoom = 256;
+
+void AssignRoomy(std::vector<std::uint8_t>& slot, std::span<const std::uint8_t> value) {
+    if (value.size() > slot.capacity()) slot.reserve(std::max(value.size(), kByteArrayRoom));
+    slot.assign(value.begin(), value.end());
+}
+}  // namespace
 
 template <class V>
 bool InputData::Room(const ByteKeyedMap<V>& map, std::uint8_t key) const {
@@ -25,7 +38,7 @@ void InputData::AddFP(std::uint8_t key, FP value) {
     if (Room(fpTable, key)) fpTable.Slot(key) = value;
 }
 void InputData::AddByteArray(std::uint8_t key, std::span<const std::uint8_t> value) {
-    if (Room(byteArrayTable, key)) byteArrayTable.Slot(key).assign(value.begin(), value.end());
+    if (Room(byteArrayTable, key)) AssignRoomy(byteArrayTable.Slot(key), value);
 }
 void InputData::AddTDVector(std::uint8_t key, const TDVector& value) {
     if (Room(tdVectorTable, key)) tdVectorTable.Slot(key) = value;
@@ -174,8 +187,7 @@ bool InputData::DeserializeEntries(ByteReader& r, std::int32_t count, std::size_
                 break;
             }
             case TypeByteArray: {
-                std::vector<std::uint8_t>& slot = byteArrayTable.Slot(key);
-                if (!r.ReadBytes(slot)) return false;
+                if (!r.ReadBytes(byteArrayTable.Slot(key), kByteArrayRoom)) return false;
                 break;
             }
             default:

@@ -280,6 +280,17 @@ void TandemManager::StockSpares(std::size_t objects) {
     }
     decltype(objects_) objectNodes;
     while (spareObjectNodes_.size() < objects) spareObjectNodes_.push_back(objectNodes.extract(objectNodes.try_emplace(0).first));
+    // The objects a tick destroys, and the ticks' lists of objects made until their tick is safe.
+    destroyFastPhysicsObjectList_.reserve(objects);
+    constexpr std::size_t kSafeTicks = 8;
+    constexpr std::size_t kSafeObjectsEach = 16;
+    spareSafeMapNodes_.reserve(spareSafeMapNodes_.size() + 2 * kSafeTicks);
+    decltype(gameOjectsSafeMap_) safeNodes;
+    while (spareSafeMapNodes_.size() < kSafeTicks) {
+        auto node = safeNodes.extract(safeNodes.try_emplace(0).first);
+        node.mapped().reserve(kSafeObjectsEach);
+        spareSafeMapNodes_.push_back(std::move(node));
+    }
 }
 
 void TandemManager::ReapGoneObjects() {

@@ -897,6 +897,12 @@ std::string Translated(std::string_view term) {
     return GetTranslationSafely(Table::GetI2LocalizeTerm(term));
 }
 
+// An item's introduction, looked up only when something shows it (its text or its tips).
+template <class Table>
+std::string IntroductionIf(bool wanted, std::string_view term) {
+    return wanted ? Translated<Table>(term) : std::string();
+}
+
 void ShowSprite(engine::Image& image, const std::string& path) { image.sprite = SpriteManager::LoadSpriteForce(path); }
 
 }  // namespace
@@ -914,87 +920,96 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
             skinId = config.substr(hat + 1);
         }
     }
-    RunItemLook look;
-    std::string rarityPrefix = raritySpritePath;
-    std::optional<std::string> shownName, shownIntroduction;
-    bool showBg = false;
-    std::string bgPath;
-    std::string rarityNameSuffix;
+    // What the fillers below set. Each filler holds one reference, which a std::function keeps
+    // inside itself: a filler with more captures takes a heap block at every item shown.
+    struct Shown {
+        RunItemLook look;
+        std::string_view rarityPrefix;
+        std::optional<std::string> name, introduction;
+        bool showBg = false;
+        std::string bgPath;
+        std::string rarityNameSuffix;
+        const std::string& skinId;
+        const std::string& bgSpritePath;
+        bool introduced;
+    } shown{{}, raritySpritePath, {}, {}, false, {}, {}, skinId, bgSpritePath, introduceText != nullptr || btn != nullptr};
     battle::level::DropUtils::ItemTypeCallbacks fill;
-    fill.weapon = [&](const config::WeaponConfigRow& row) {
-        look = {row.Sprite, row.Rarity, Translated<config::WeaponConfig>(row.Name_I2Localize),
-                Translated<config::WeaponConfig>(row.Introduce_I2Localize)};
-        if (!skinId.empty()) {
-            const auto skin = config::SkinConfig::Current().TryGet(skinId);
+    fill.weapon = [&shown](const config::WeaponConfigRow& row) {
+        shown.look = {row.Sprite, row.Rarity, Translated<config::WeaponConfig>(row.Name_I2Localize),
+                      IntroductionIf<config::WeaponConfig>(shown.introduced, row.Introduce_I2Localize)};
+        if (!shown.skinId.empty()) {
+            const auto skin = config::SkinConfig::Current().TryGet(shown.skinId);
             if (skin && skin->BaseWeaponSpritePath && !skin->BaseWeaponSpritePath->empty()) {
-                look.icon = skin->BaseWeaponSpritePath->front();
+                shown.look.icon = skin->BaseWeaponSpritePath->front();
             }
         }
     };
-    fill.gold = [&](const config::GoldConfigRow& row) {
-        look = {row.Sprite, row.Rarity, Translated<config::GoldConfig>(row.Name_I2Localize),
-                Translated<config::GoldConfig>(row.Introduce_I2Localize)};
-        if (row.Type == 1 && rarityPrefix == "CardRewardNotification/rewardsGiftBox_") {
-            rarityPrefix = "CardRewardNotification/rewardsGiftBox_soul_";
+    fill.gold = [&shown](const config::GoldConfigRow& row) {
+        shown.look = {row.Sprite, row.Rarity, Translated<config::GoldConfig>(row.Name_I2Localize),
+                      IntroductionIf<config::GoldConfig>(shown.introduced, row.Introduce_I2Localize)};
+        if (row.Type == 1 && shown.rarityPrefix == "CardRewardNotification/rewardsGiftBox_") {
+            shown.rarityPrefix = "CardRewardNotification/rewardsGiftBox_soul_";
         }
-        shownName = row.Type == 4 ? GetTranslationSafely("传奇书籍") : GetTranslationSafely("一箱") + GetGameItemTypeName(2, row.ID);
-        shownIntroduction = GetTranslationSafely(row.Type == 4 ? "一本传奇书" : "一箱宝物") + GetGoldNameNum(row);
+        shown.name = row.Type == 4 ? GetTranslationSafely("传奇书籍") : GetTranslationSafely("一箱") + GetGameItemTypeName(2, row.ID);
+        shown.introduction = GetTranslationSafely(row.Type == 4 ? "一本传奇书" : "一箱宝物") + GetGoldNameNum(row);
     };
-    fill.card = [&](const config::CardConfigRow& row) {
-        look = {row.Icon, row.CardRarity, Translated<config::CardConfig>(row.Name_I2Localize),
-                Translated<config::CardConfig>(row.Introduction_I2Localize)};
-        showBg = true;
+    fill.card = [&shown](const config::CardConfigRow& row) {
+        shown.look = {row.Icon, row.CardRarity, Translated<config::CardConfig>(row.Name_I2Localize),
+                      IntroductionIf<config::CardConfig>(shown.introduced, row.Introduction_I2Localize)};
+        shown.showBg = true;
         const std::string rarity = std::to_string(row.CardRarity);
-        bgPath = row.CardRarity > 3 ? bgSpritePath + rarity
-                 : row.IsCollect    ? "NewCardBoxNotiffiction/newCardFrameBig_collection_" + rarity
-                                    : "NewCardBoxNotiffiction/newCardFrameBig_" + rarity;
-        if (row.IsCollect) rarityNameSuffix = GetTranslationSafely("典藏卡牌");
+        shown.bgPath = row.CardRarity > 3 ? shown.bgSpritePath + rarity
+                       : row.IsCollect    ? "NewCardBoxNotiffiction/newCardFrameBig_collection_" + rarity
+                                          : "NewCardBoxNotiffiction/newCardFrameBig_" + rarity;
+        if (row.IsCollect) shown.rarityNameSuffix = GetTranslationSafely("典藏卡牌");
     };
-    fill.skillHolder = [&](const config::SkillHolderConfigRow& row) {
-        look = {row.Spirte, row.Rarity, Translated<config::SkillHolderConfig>(row.Name_I2Localize),
-                Translated<config::SkillHolderConfig>(row.Introduction_I2Localize)};
+    fill.skillHolder = [&shown](const config::SkillHolderConfigRow& row) {
+        shown.look = {row.Spirte, row.Rarity, Translated<config::SkillHolderConfig>(row.Name_I2Localize),
+                      IntroductionIf<config::SkillHolderConfig>(shown.introduced, row.Introduction_I2Localize)};
     };
-    fill.bottle = [&](const config::BottleConfigRow& row) {
-        look = {row.Sprite, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
-                Translated<config::BottleConfig>(row.Introduce_I2Localize)};
+    fill.bottle = [&shown](const config::BottleConfigRow& row) {
+        shown.look = {row.Sprite, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
+                      IntroductionIf<config::BottleConfig>(shown.introduced, row.Introduce_I2Localize)};
     };
-    fill.materialFall = [&](const config::MaterialFallConfigRow& row) {
-        look = {row.SpritePath, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
-                Translated<config::BottleConfig>(row.Introduction_I2Localize)};
+    fill.materialFall = [&shown](const config::MaterialFallConfigRow& row) {
+        shown.look = {row.SpritePath, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
+                      IntroductionIf<config::BottleConfig>(shown.introduced, row.Introduction_I2Localize)};
     };
-    fill.cardPackage = [&](const config::NewCardPackageConfigRow& row) {
+    fill.cardPackage = [&shown](const config::NewCardPackageConfigRow& row) {
         const config::CardConfig& cards = config::CardConfig::Current();
         const auto card = cards.Get(row.ID);
         const int level = Account().data().newCardPackageData->GetCardLevel(row.ID);
         const auto& described = level < 1 ? card : cards.Get(row.ID + std::to_string(level));
-        look = {card->Icon, card->CardRarity, Translated<config::CardConfig>(card->Name_I2Localize),
-                Translated<config::CardConfig>(described->Introduction_I2Localize)};
-        showBg = true;
-        bgPath = bgSpritePath + std::to_string(card->CardRarity);
+        shown.look = {card->Icon, card->CardRarity, Translated<config::CardConfig>(card->Name_I2Localize),
+                      IntroductionIf<config::CardConfig>(shown.introduced, described->Introduction_I2Localize)};
+        shown.showBg = true;
+        shown.bgPath = shown.bgSpritePath + std::to_string(card->CardRarity);
     };
     battle::level::DropUtils::ItemTypeAction(type, id, fill);
+    const RunItemLook& look = shown.look;
 
     ShowSprite(itemImage, look.icon);
     itemImage.Rect().sizeDelta = itemImage.sprite ? engine::Vector2{static_cast<float>(itemImage.sprite->Rect().width),
                                                                     static_cast<float>(itemImage.sprite->Rect().height)}
                                                   : engine::Vector2{60, 60};
     if (itemBgImage) {
-        itemBgImage->GetGameObject().SetActive(showBg);
-        if (showBg) ShowSprite(*itemBgImage, bgPath);
+        itemBgImage->GetGameObject().SetActive(shown.showBg);
+        if (shown.showBg) ShowSprite(*itemBgImage, shown.bgPath);
     }
     const engine::Color colour = GetGameItemColor(look.rarity);
+    // Assigned in place: a text shown again keeps its storage.
     if (nameText) {
-        nameText->text = shownName.value_or(look.name);
+        nameText->text.assign(shown.name ? *shown.name : look.name);
         nameText->color = colour;
     }
-    if (introduceText) introduceText->text = shownIntroduction.value_or(look.introduction);
+    if (introduceText) introduceText->text.assign(shown.introduction ? *shown.introduction : look.introduction);
     if (rarityText) {
-        rarityText->text = GetGameItemColorStr(look.rarity) + rarityNameSuffix;
+        rarityText->text = GetGameItemColorStr(look.rarity) + shown.rarityNameSuffix;
         rarityText->color = colour;
     }
     if (rarityImage) {
         rarityImage->GetGameObject().SetActive(true);
-        ShowSprite(*rarityImage, rarityPrefix + std::to_string(look.rarity));
+        ShowSprite(*rarityImage, std::string(shown.rarityPrefix) + std::to_string(look.rarity));
     }
     if (btn == nullptr) return;
     btn->onPointerDown.Clear();

@@ -33,9 +33,10 @@ struct Step {
 };
 
 template <std::size_t N>
-void RunAgainstSlotDictionary(const std::vector<Step>& steps, const std::string& name) {
+void RunAgainstSlotDictionary(const std::vector<Step>& steps, const std::string& name, std::size_t room = 0) {
     Dictionary<int, int> old;
     SmallDictionary<int, int, N> small;
+    small.reserve(room);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         switch (s.op) {
@@ -69,7 +70,7 @@ void RunAgainstSlotDictionary(const std::vector<Step>& steps, const std::string&
             default:
                 FAIL() << "unknown step " << s.op;
         }
-        ASSERT_EQ(Walk(small), Walk(old)) << name << " (" << N << " inline) after step " << i << " " << s.op;
+        ASSERT_EQ(Walk(small), Walk(old)) << name << " (" << N << " inline, room " << room << ") after step " << i << " " << s.op;
         ASSERT_EQ(small.size(), old.size()) << name << " step " << i;
         for (int k = -2; k <= 40; ++k) {
             const int* mine = small.Find(k);
@@ -125,8 +126,21 @@ TEST(SmallDictionaryTest, WalksLooksUpAndRefillsExactlyAsTheSlotDictionary) {
     for (const auto& c : cases) {
         RunAgainstSlotDictionary<1>(c.steps, c.name);
         RunAgainstSlotDictionary<4>(c.steps, c.name);
+        RunAgainstSlotDictionary<4>(c.steps, c.name, 16);  // room taken ahead changes no order
         RunAgainstSlotDictionary<32>(c.steps, c.name);
     }
+}
+
+TEST(SmallDictionaryTest, RoomTakenAheadHoldsTheEntriesPastTheInlineSlotsWithoutMovingThem) {
+    SmallDictionary<int, int, 4> d;
+    d.reserve(16);
+    for (int k = 0; k < 5; ++k) d[k] = k;  // past the inline slots: every entry moves once
+    const int* first = d.Find(0);
+    for (int k = 5; k < 16; ++k) d[k] = k;
+    EXPECT_EQ(d.Find(0), first);  // the room was there: nothing moved again
+    d.clear();
+    for (int k = 0; k < 16; ++k) d[k] = k;
+    EXPECT_EQ(d.Find(0), first);  // and stays once cleared
 }
 
 TEST(SmallDictionaryTest, ValuesWithStorageOfTheirOwnSurviveTheMovePastTheInlineSlots) {

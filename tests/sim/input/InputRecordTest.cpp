@@ -96,6 +96,33 @@ TEST(InputDataBytes, UnknownTypeConsumesOnlyKeyAndType) {
     EXPECT_EQ(d.GetByte(2), 3);
 }
 
+TEST(InputDataBytes, AReusedRecordKeepsItsArrayStorageAsItsArraysGrowToASpeedStatesLength) {
+    // A player's speed state, read into the same pooled record tick after tick at growing lengths
+    // (one source, three, the longest a crowd of knock-backs makes): the array is read in place.
+    InputData reused;
+    const std::uint8_t* storage = nullptr;
+    for (const std::size_t length : {12u, 88u, 196u}) {
+        InputData written;
+        Bytes array(length);
+        for (std::size_t i = 0; i < length; ++i) array[i] = static_cast<std::uint8_t>(i * 7 + length);
+        written.AddByteArray(6, array);
+        written.AddInt(3, static_cast<std::int32_t>(length));
+        const Bytes bytes = Serialize(written);
+        reused.CleanUp();
+        std::size_t offset = 0;
+        ASSERT_TRUE(reused.Deserialize(bytes, offset)) << length;
+        ASSERT_NE(reused.GetByteArray(6), nullptr);
+        EXPECT_EQ(*reused.GetByteArray(6), array) << length;
+        EXPECT_EQ(reused.GetInt(3), static_cast<std::int32_t>(length));
+        if (storage) {
+            EXPECT_EQ(reused.GetByteArray(6)->data(), storage) << length;
+        }
+        storage = reused.GetByteArray(6)->data();
+        // Written the same way, a record's own array keeps its storage too.
+        EXPECT_EQ(Serialize(reused), bytes);
+    }
+}
+
 TEST(InputDataBytes, AtMost255Entries) {
     LogCapture log;
     InputData d;
