@@ -661,11 +661,11 @@ TEST_F(MatchProcess, TheAdventuresLevelsTalkMoveTheirTrapsPlayTheirSetPiecesAndS
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room, by new accounts that pass the prologue first
 // (every mode's page waits for it) and hold what the mode needs (match.sh: the tower's, endless
-// mode's, puppet city's and phantom theatre's unlocks; for the difficult page the hunter rank whose
-// row unlocks it): the long map to its settlement, and each other mode through its own scenes to
-// the run's end (the phantom theatre, behind the islands tab's arrow, through its one wave-defence
-// scene); the difficult page's room of difficulty 1 waits in the factor waiting room on both
-// peers. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
+// mode's, puppet city's and phantom theatre's unlocks; for the difficult and abyss pages what
+// --factor-ready gives, the rank and factors of the factor rooms): the long map and its abyss page to their settlement, and each other
+// mode through its own scenes to the run's end (the phantom theatre, behind the islands tab's arrow,
+// through its one wave-defence scene); the difficult and abyss pages' rooms of difficulty 1 and 2
+// wait in the factor waiting room on both peers. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
 // each run is settled once, and each client's summary names the mode. One case a mode, each with
 // a game server of its own, so that they run side by side.
 struct ModeRun {
