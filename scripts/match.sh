@@ -110,7 +110,8 @@
 #                    client chooses on the game-type choice's pages and starts through the start
 #                    panel of its room: longmap, difficult or abyss (the long map's harder
 #                    pages: rooms of difficulty 1 and 2, which wait in the factor waiting
-#                    room; the devserver makes new accounts ready for them: --factor-ready),
+#                    room; the devserver makes new accounts ready for them: --factor-ready;
+#                    a whole run of theirs, no --ticks, is given 30000 ticks),
 #                    tower, endless, puppet-city or phantom-theater (the devserver makes new
 #                    accounts with the last four unlocked: --modes-unlocked); the accounts pass
 #                    the prologue first
@@ -351,6 +352,10 @@ cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 # A person fights slower than a bot: a whole run of the adventure's levels and map walks at the
 # window takes nearly the ticks a bots' run is given.
 [[ -n $person && -n $full ]] && ticks=20000
+# The long map's harder pages cross two big maps of six levels each and end in a town, after the
+# dark factor panel and its contract at the start (45 s): a bots' whole run takes 12000 to
+# 21000 ticks, as the draws give it short levels or the grass map's own.
+[[ ( $mode == difficult || $mode == abyss ) && -n $full ]] && ticks=30000
 room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $seed ]] && common+=(--seed "$seed")

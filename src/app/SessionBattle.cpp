@@ -17,6 +17,7 @@
 #include "net/messages/AllMessages.h"
 #include "session/ReconnectManager.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/factors/DarkFactorNotification.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideIntroduce.h"
 
@@ -109,6 +110,8 @@ void ClientSession::StartBattle() {
         }
         next.trueTicks = sim::TandemManager::TrueTicks();
         next.lockstepTicks = sim::TandemManager::Ticks();
+        // The level's dark factors go on with the run: the next level applies them without the panel.
+        next.darkFactorMaterials = ui::Popups::DarkFactorMaterials();
         match::SceneChanges(roomData_).ChangeSceneInGame(next);
     };
     runOptions.content = content_;

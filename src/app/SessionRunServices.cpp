@@ -22,6 +22,7 @@
 #include "startup/sdk/SDKController.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/Popups.h"
+#include "ui/factors/DarkFactorNotification.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/RegisterHero.h"
@@ -126,6 +127,7 @@ void ClientSession::InstallRunServices() {
                           next.scene = scene;
                           next.trueTicks = sim::TandemManager::TrueTicks();
                           next.lockstepTicks = sim::TandemManager::Ticks();
+                          next.darkFactorMaterials = ui::Popups::DarkFactorMaterials();
                           match::SceneChanges(roomData_).ChangeSceneInGame(next);
                       });
     // The revive offer buys from the game server through this client's front-end and queue.

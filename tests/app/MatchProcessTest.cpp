@@ -661,11 +661,11 @@ TEST_F(MatchProcess, TheAdventuresLevelsTalkMoveTheirTrapsPlayTheirSetPiecesAndS
 // Each mode of the game-type choice, chosen on its page by the opener's bot and begun through the
 // start panel of its game type in the matched room, by new accounts that pass the prologue first
 // (every mode's page waits for it) and hold what the mode needs (match.sh: the tower's, endless
-// mode's, puppet city's and phantom theatre's unlocks; for the difficult page the hunter rank whose
-// row unlocks it): the long map to its settlement, and each other mode through its own scenes to
-// the run's end (the phantom theatre, behind the islands tab's arrow, through its one wave-defence
-// scene); the difficult page's room of difficulty 1 waits in the factor waiting room on both
-// peers. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
+// mode's, puppet city's and phantom theatre's unlocks; for the difficult and abyss pages what
+// --factor-ready gives, the rank and factors of the factor rooms): the long map and its abyss page to their settlement, and each other
+// mode through its own scenes to the run's end (the phantom theatre, behind the islands tab's arrow,
+// through its one wave-defence scene); the difficult and abyss pages' rooms of difficulty 1 and 2
+// wait in the factor waiting room on both peers. Every run's matched room is of its mode on both peers, the peers agree on every checksum,
 // each run is settled once, and each client's summary names the mode. One case a mode, each with
 // a game server of its own, so that they run side by side.
 struct ModeRun {
@@ -674,6 +674,7 @@ struct ModeRun {
     int gameType, difficulty;
     const char* summaryMode;
     int levels;  // played to the run's end, this many levels passed (0: cut short)
+    int maps = 1;  // a long map's big maps crossed
 };
 
 // A case's parameter in gtest's messages: its mode.
@@ -706,7 +707,9 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
         ASSERT_EQ(settled.size(), 2u) << output;
         if (run.gameType == 2 && run.levels > 0) {
             // The long map walks its row: the levels are the scenes its steps drew, each once,
-            // and the route popup's intro opens on the first, the map's first step, only.
+            // and the route popup's intro opens on the first, the first big map's first step, and
+            // moves on at the first step of each later big map (every route as long as the others,
+            // the scenes after the last one fewer).
             std::vector<std::string> passed;
             for (const auto& l : Lines(output)) {
                 if (l.rfind("level ", 0) == 0) passed.push_back(Words(l, "level ").at(0));
@@ -717,7 +720,20 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
             for (const auto& l : Lines(output)) {
                 if (l.rfind("longmap intro ", 0) == 0) intros.push_back(l.substr(std::string("longmap intro ").size()));
             }
-            EXPECT_EQ(intros, std::vector<std::string>{"Begin " + passed.front()}) << output;
+            std::vector<std::string> expected{"Begin " + passed.front()};
+            for (std::size_t m = 1; m < static_cast<std::size_t>(run.maps); ++m) {
+                expected.push_back("Middle " + passed.at(m * (passed.size() / static_cast<std::size_t>(run.maps))));
+            }
+            EXPECT_EQ(intros, expected) << output;
+            if (run.difficulty > 0) {
+                // The dark factors drawn in the first level go on with the run: the panel and its
+                // contract open there only.
+                std::vector<std::string> panels;
+                for (const auto& l : Lines(output)) {
+                    if (l.rfind("factors ", 0) == 0) panels.push_back(Words(l, "factors ").at(1));
+                }
+                EXPECT_EQ(panels, (std::vector<std::string>{"dark", "contract"})) << output;
+            }
         }
     }
     const std::string alice = Read(out / "alice.err");
@@ -737,7 +753,11 @@ INSTANTIATE_TEST_SUITE_P(
         ModeRun{"puppet-city", "--mode puppet-city --print-every 100", 3, 0, "puppet-city", 2},
         ModeRun{"phantom-theater", "--mode phantom-theater --print-every 100", 4, 0, "phantom-theater", 1},
         // The rank row 6 of the shipped table unlocks the difficult long map.
-        ModeRun{"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0}),
+        ModeRun{"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0},
+        // The abyss page's whole run: two big maps of the nightmare route, six levels each, drawn
+        // from the difficult grass map's rows, then the town after the routes. Its grass levels
+        // are the abyss's harder ones: a fallen bot takes its free revive, as a person would.
+        ModeRun{"abyss", "--mode abyss --print-every 100 --bots-revive", 2, 2, "longmap", 13, 2}),
     [](const ::testing::TestParamInfo<ModeRun>& param) {
         std::string name = param.param.mode;
         std::replace(name.begin(), name.end(), '-', '_');

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,10 +15,12 @@
 
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/bigmap/BigMapPathEditor.h"
+#include "battle/bigmap/BigMapRoute.h"
 #include "battle/bigmap/BigMapSettings.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/level/AdventureMapTables.h"
+#include "config/tables/BigMapConfig.h"
 #include "config/tables/BigMapTypeCardRandomConfig.h"
 #include "config/tables/CardRewardRandomConfig.h"
 #include "config/tables/LongBigMapConfig.h"
@@ -330,6 +333,85 @@ TEST_F(BigMapGrassScene, EveryButtonOfTheDifficultLongMapsRoutesShowsItsRewardBa
     sim::TandemManager::smallestAndActiveId = chooser;
     config::LongBigMapConfig::LoadInstance("");
     config::NewBigMapConfig::LoadInstance("");
+}
+
+// The harder long maps cross the difficult grass map: every level of their routes is drawn from
+// the rows of that map ("Difficult_BigMapGrass" and the level type), never from the grass
+// adventure's own, and whatever buttons the party takes and whatever the draws give, no level
+// of a run repeats, the scenes after the routes included: each row holds as many scenes of its
+// own as the routes of a run can ask of it.
+TEST(BigMapContent, TheHarderLongMapsDrawEveryLevelFromTheDifficultMapsRowsAndNeverRepeatOne) {
+    config::BigMapConfig::LoadInstance(ReadContent("Config/BigMapConfig.txt"));
+    config::NewBigMapConfig::LoadInstance(ReadContent("Config/NewBigMapConfig.txt"));
+    config::LongBigMapConfig::LoadInstance(ReadContent("Config/LongBigMapConfig.txt"));
+    // Three ways the draws may fall: always the first remaining scene, always the last, and a spread.
+    const std::vector<std::function<std::function<int(int, int)>()>> draws{
+        [] { return [](int lo, int) { return lo; }; },
+        [] { return [](int, int hi) { return hi - 1; }; },
+        [] {
+            return [x = 7u](int lo, int hi) mutable {
+                x = x * 1103515245u + 12345u;
+                return lo + static_cast<int>((x >> 8) % static_cast<unsigned>(hi - lo));
+            };
+        },
+    };
+    int runs = 0;
+    for (const auto& map : config::LongBigMapConfig::Current().rowList()) {
+        if (map->Difficulty <= 0) continue;
+        SCOPED_TRACE(map->ID);
+        ASSERT_TRUE(map->BigMap);
+        for (const std::string& bigMap : *map->BigMap) EXPECT_EQ(bigMap, "Difficult_BigMapGrass");
+        // One route a big map (the harder maps have one eligible route at every position).
+        std::vector<std::vector<std::vector<int32_t>>> steps;
+        for (int32_t n = 1; n <= map->Num; ++n) {
+            for (const auto& route : config::NewBigMapConfig::Current().rowList()) {
+                if (route->UseType == 1 && route->PathMapping &&
+                    std::find(route->PathMapping->begin(), route->PathMapping->end(), n) != route->PathMapping->end()) {
+                    steps.push_back(config::RouteSteps(*route, map->Difficulty));
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(steps.size(), static_cast<std::size_t>(map->Num));
+        std::vector<std::vector<int32_t>> all;  // every step of the run, big map after big map
+        for (const auto& route : steps) all.insert(all.end(), route.begin(), route.end());
+        std::size_t choices = 1;
+        for (const auto& step : all) choices *= step.size();
+        for (std::size_t choice = 0; choice < choices; ++choice) {
+            for (const auto& makeDraw : draws) {
+                const std::function<int(int, int)> draw = makeDraw();
+                RouteRoom room;
+                room.gameType = 2;
+                room.difficulty = map->Difficulty;
+                std::size_t rest = choice;
+                std::size_t at = 0;
+                for (std::size_t m = 0; m < steps.size(); ++m) {
+                    for (const auto& step : steps[m]) {
+                        const int32_t type = step[rest % step.size()];
+                        rest /= step.size();
+                        const std::string id = (*map->BigMap)[m] + std::to_string(type);
+                        const auto row = config::BigMapConfig::Current().TryGet(id);
+                        ASSERT_TRUE(row) << id;
+                        const std::string scene = NewBigMapNotification::GetGoToScene(id, room, draw);
+                        ASSERT_TRUE(std::find(row->SceneName->begin(), row->SceneName->end(), scene) != row->SceneName->end()) << id;
+                        EXPECT_TRUE(std::find(room.enteredScenes.begin(), room.enteredScenes.end(), scene) == room.enteredScenes.end())
+                            << scene << " again at step " << at << " of choice " << choice;
+                        room.enteredScenes.push_back(scene);
+                        ++at;
+                    }
+                }
+                for (const std::string& after : map->SceneName ? *map->SceneName : std::vector<std::string>{}) {
+                    EXPECT_TRUE(std::find(room.enteredScenes.begin(), room.enteredScenes.end(), after) == room.enteredScenes.end())
+                        << after << " after the routes, of choice " << choice;
+                }
+                ++runs;
+            }
+        }
+    }
+    EXPECT_EQ(runs, 6 * 36 * 3) << "six harder rows, two big maps of six routes' choices each, three ways to draw";
+    config::LongBigMapConfig::LoadInstance("");
+    config::NewBigMapConfig::LoadInstance("");
+    config::BigMapConfig::LoadInstance("");
 }
 
 // The route's key follows the room: the chooser's light factors while one big map is chosen, the
