@@ -44,9 +44,10 @@
 //                         the nearest one drawn, W A S D towards it until in reach, after the
 //                         team-mate while none shows (app/view/PersonFight.h); the fire button
 //                         stays the script's to hold
-//  185 fight through      as fight, and with no enemy shown the person goes on through the
-//                         level by itself rather than after its team-mate: after the nearest
-//                         living foe out of sight, and into the warp gate once it is open
+//  185 fight through      as fight, and with no enemy shown (nor a walk's place) the person
+//                         goes on through the level by itself rather than after its team-mate:
+//                         after the nearest living foe out of sight, and into the warp gate
+//                         once it is open
 //  190 fight off          the move keys let go, and no more of it
 //  200 walk GuideBagBottle
 //                         as wait, until the hero stands at the scene's object so named (where
