@@ -11,8 +11,8 @@
 #   --restart   one more restart after the seven
 #   --person-host  the room's first client is a person too (tests/app/data/person-host-input.txt,
 #               its pictures in SCREENS/host): it opens the room from its lobby and fights beside
-#               the other. Two scripted persons do not yet find the way on once no enemy is in
-#               sight (each follows the other; neither goes for the warp gate)
+#               the other; with no enemy in sight each goes after the level's remaining foes,
+#               and into the warp gate once the level is won
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/debug out="" keep=""

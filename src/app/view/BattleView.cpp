@@ -3,6 +3,7 @@
 #include "app/LobbyRun.h"
 #include "battle/ai/CampManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/TriggerManager.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "view/objects/TriggerRenderControllers.h"
@@ -974,14 +975,31 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
             const int layer = h.GetGameObject().Layer();
             return foes == 0 || battle::ai::CampManager::GetCampName(layer) == battle::ai::CampName::None || ((foes >> layer) & 1) != 0;
         };
+        const auto far = [&sight](const engine::Vector2& p) {
+            return (p.x - sight.hero.x) * (p.x - sight.hero.x) + (p.y - sight.hero.y) * (p.y - sight.hero.y);
+        };
         for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
             battle::PropertyHolder* h = ref.Get();
             if (!h || h == hero || h->isDead()) continue;
             const engine::Vector2 at = drawn(*h);
             if (h->isPlayer()) {
                 if (!sight.mate) sight.mate = at;
-            } else if (script_->Fighting() && !h->cannotSetAsTarget && foe(*h) && pixel(at)) {
-                sight.enemies.push_back(at);
+            } else if (script_->Fighting() && !h->cannotSetAsTarget && foe(*h)) {
+                if (pixel(at)) sight.enemies.push_back(at);
+                // Off the window too, for a fight through: the map's markers show where they wait.
+                if (script_->FightsThrough() && (!sight.quarry || far(at) < far(*sight.quarry))) sight.quarry = at;
+            }
+        }
+        // The open gate shows where the level goes on (its marker on the map as well).
+        if (script_->FightsThrough()) {
+            if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) {
+                if (engine::GameObject* gate = triggers->warpGate()) {
+                    auto* trigger = gate->GetComponent<battle::level::BaseTrigger>();
+                    if (trigger && trigger->IsTriggerEnabled()) {
+                        const sim::TDVector2 at = trigger->Position();
+                        sight.gate = engine::Vector2{at.x.AsFloat(), at.y.AsFloat()};
+                    }
+                }
             }
         }
         if (walk) sight.place = walk->action == "hunt" ? NearestLiving(walk->key, sight.hero) : DrawnPlace(world, walk->key);
@@ -996,13 +1014,15 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
         };
         const PersonFight::Hands hands = PersonFight::Decide(sight, way);
         fight_.Act(hands.keys, hands.aim ? pixel(*hands.aim) : std::nullopt, window_->Id());
+        fight_.Enter(hands.enter, window_->Id());
         doing = hands.doing;
     } else {
         doing = fightDoing_;
     }
     // Said as it begins and as it pauses, not at each look.
     const auto active = [](const std::string& d) {
-        return d == "firing" || d == "closing in" || d == "following" || d == "standing" || d == "walking" || d == "arrived";
+        return d == "firing" || d == "closing in" || d == "following" || d == "standing" || d == "walking" || d == "arrived" ||
+               d == "hunting" || d == "walking to the gate" || d == "entering the gate";
     };
     if (active(doing) && !active(fightDoing_)) std::fprintf(stderr, "client: the person fights\n");
     if (!doing.empty() && !active(doing) && doing != fightDoing_) std::fprintf(stderr, "client: the person stops fighting: %s\n", doing.c_str());

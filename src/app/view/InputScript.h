@@ -44,6 +44,10 @@
 //                         the nearest one drawn, W A S D towards it until in reach, after the
 //                         team-mate while none shows (app/view/PersonFight.h); the fire button
 //                         stays the script's to hold
+//  185 fight through      as fight, and with no enemy shown (nor a walk's place) the person
+//                         goes on through the level by itself rather than after its team-mate:
+//                         after the nearest living foe out of sight, and into the warp gate
+//                         once it is open
 //  190 fight off          the move keys let go, and no more of it
 //  200 walk GuideBagBottle
 //                         as wait, until the hero stands at the scene's object so named (where
@@ -131,6 +135,8 @@ public:
     [[nodiscard]] const std::string& Expired() const { return expired_; }
     // A "fight" was played and no "fight off" after it.
     [[nodiscard]] bool Fighting() const { return fighting_; }
+    // That fight is a "fight through".
+    [[nodiscard]] bool FightsThrough() const { return fighting_ && through_; }
     // The walk or hunt the part's frames stand at while the hero is not there yet (null: none,
     // and once a wait has held past its bound).
     [[nodiscard]] const Event* Walking() const;
@@ -145,6 +151,7 @@ private:
     double since_ = -1;      // when the wait for its screen or its held event began; -1: none
     std::string expired_;
     bool fighting_ = false;
+    bool through_ = false;
     // Whether the wait begun at since_ is past its bound now (then expired_ says so).
     bool Expire(double now, double within, int line, const std::string& what);
 };

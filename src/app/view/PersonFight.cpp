@@ -77,6 +77,24 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
         hands.doing = "walking";
         return hands;
     }
+    // The level is won: on to its gate, whoever is left.
+    if (sight.gate) {
+        if (Distance(sight.hero, *sight.gate) <= reach.gate) {
+            hands.enter = true;
+            hands.doing = "entering the gate";
+            return hands;
+        }
+        const Vector2 to = SteerTo(sight.hero, *sight.gate, findWay, reach.wayAhead);
+        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
+        hands.doing = "walking to the gate";
+        return hands;
+    }
+    if (sight.quarry) {
+        const Vector2 to = SteerTo(sight.hero, *sight.quarry, findWay, reach.wayAhead);
+        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
+        hands.doing = "hunting";
+        return hands;
+    }
     if (sight.mate && Distance(sight.hero, *sight.mate) > reach.mate) {
         const Vector2 to = SteerTo(sight.hero, *sight.mate, findWay, reach.wayAhead);
         hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
@@ -99,6 +117,16 @@ int PersonFight::ChoiceKey(int slot) {
 }
 
 void PersonFight::Tap(int key, bool down, unsigned windowId) { PushKey(static_cast<SDL_Keycode>(key), down, windowId); }
+
+void PersonFight::Enter(bool enter, unsigned windowId) {
+    if (enter && !entering_) {
+        PushKey(SDLK_p, true, windowId);
+        entering_ = true;
+    } else if (entering_) {
+        PushKey(SDLK_p, false, windowId);
+        entering_ = false;
+    }
+}
 
 void PersonFight::Act(const std::bitset<4>& keys, const std::optional<std::pair<int, int>>& pointer, unsigned windowId) {
     constexpr SDL_Keycode kKeys[] = {SDLK_a, SDLK_d, SDLK_s, SDLK_w};

@@ -6,7 +6,10 @@
 // who leads it to the next ones. Its hands are SDL events pushed into the window's own queue,
 // only for what changes, so they take the path of a person's keys and mouse. The fire button is
 // the script's to hold. With a place to walk to (the script's "walk") and no enemy shown it walks
-// there instead of after its team-mate.
+// there instead of after its team-mate. Given the level's remaining foes and its open gate (the
+// script's "fight through"), with none shown it goes where those foes are, as a person does from
+// the map's markers (a team-mate scripted alike would only follow it), and once the gate is open
+// it walks into it and presses its key.
 //
 // Display side only: positions are the drawn ones, in floats.
 
@@ -28,16 +31,20 @@ public:
         float mate = 3.0f;    // walks after the team-mate when farther than this
         float wayAhead = 1.0f;  // steers to the first point of the way at least this far on
         float place = 0.8f;     // a walk has arrived within this distance of its place
+        float gate = 0.7f;      // presses the gate's key within this distance of it
     };
     struct Sight {
         engine::Vector2 hero;
         std::vector<engine::Vector2> enemies;  // drawn inside the window
         std::optional<engine::Vector2> mate;   // a living team-mate
         std::optional<engine::Vector2> place;  // where a walk goes (drawn), before the team-mate
+        std::optional<engine::Vector2> quarry = std::nullopt;  // the nearest living foe, shown or not
+        std::optional<engine::Vector2> gate = std::nullopt;    // the level's way on, once it is open
     };
     struct Hands {
         std::optional<engine::Vector2> aim;  // where the pointer goes; none: it stays
         std::bitset<4> keys;                 // the move keys held
+        bool enter = false;                  // the gate's key goes down (else up)
         const char* doing = "standing";
     };
     // The way around what stands between two points (its points, the start first); empty: none.
@@ -55,7 +62,14 @@ public:
     // to the window pixel (x, y from the top left).
     void Act(const std::bitset<4>& keys, const std::optional<std::pair<int, int>>& pointer, unsigned windowId);
     // Every move key held goes up (the level left, the hero fallen).
-    void LetGo(unsigned windowId) { Act({}, std::nullopt, windowId); }
+    void LetGo(unsigned windowId) {
+        Act({}, std::nullopt, windowId);
+        Enter(false, windowId);
+    }
+    // The gate's key down while `enter` holds and up a look later, so a hero held at the gate
+    // presses it again and again, as a person taps it.
+    void Enter(bool enter, unsigned windowId);
+    [[nodiscard]] bool Entering() const { return entering_; }
     // The keyboard's key of a choice slot a person can tap while the script holds fire (the third
     // slot shares the fire key); 0 for none.
     [[nodiscard]] static int ChoiceKey(int slot);
@@ -66,6 +80,7 @@ public:
 private:
     std::bitset<4> held_;
     std::optional<std::pair<int, int>> pointer_;
+    bool entering_ = false;
 };
 
 }  // namespace app

@@ -84,6 +84,8 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"at battle\n4 fight\nat finish\n1 fight off\n", true, ""},
         {"4 fight on\n", false, "line 1"},
         {"4 fight off now\n", false, "line 1"},
+        {"4 fight through\n5 fight\n6 fight off\n", true, ""},
+        {"4 fight through now\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -562,6 +564,27 @@ TEST_F(InputScriptQueue, AFightLastsFromItsFrameThroughTheNextPartsUntilItsOff) 
     EXPECT_TRUE(script.Fighting());
     ASSERT_TRUE(InputScript::Parse("0 keydown d\n", script, error));
     EXPECT_FALSE(script.Fighting());
+}
+
+TEST_F(InputScriptQueue, AFightThroughLastsUntilAPlainFightOrItsOff) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("1 fight through\n2 fight\n3 fight through\n4 fight off\n", script, error)) << error;
+    using Seen = std::pair<bool, bool>;  // fighting, through
+    std::vector<Seen> seen;
+    for (int frame = 0; frame <= 4; ++frame) {
+        Frame(script, true);
+        seen.emplace_back(script.Fighting(), script.FightsThrough());
+    }
+    EXPECT_EQ(seen, (std::vector<Seen>{{false, false}, {true, true}, {true, false}, {true, true}, {false, false}}));
+    // A script read again begins without one.
+    ASSERT_TRUE(InputScript::Parse("0 fight through\n", script, error));
+    Frame(script, true);
+    EXPECT_TRUE(script.FightsThrough());
+    ASSERT_TRUE(InputScript::Parse("0 fight\n", script, error));
+    Frame(script, true);
+    EXPECT_TRUE(script.Fighting());
+    EXPECT_FALSE(script.FightsThrough());
 }
 
 // The person's run and its restarts: each script reads, names each picture once (a name used

@@ -26,13 +26,15 @@ Keys K(const std::string& keys) {
     return k;
 }
 
-// What the fight decides from a sight: its aim, the keys it holds and what it says it does.
+// What the fight decides from a sight: its aim, the keys it holds, what it says it does and
+// whether the gate's key goes down.
 struct DecideCase {
     const char* name;
     PersonFight::Sight sight;
     std::optional<Vector2> aim;
     const char* keys;
     std::string doing;
+    bool enter = false;
 };
 
 void ExpectDecisions(const std::vector<DecideCase>& cases) {
@@ -45,6 +47,7 @@ void ExpectDecisions(const std::vector<DecideCase>& cases) {
         }
         EXPECT_EQ(hands.keys, K(c.keys));
         EXPECT_EQ(hands.doing, c.doing);
+        EXPECT_EQ(hands.enter, c.enter);
     }
 }
 
@@ -99,6 +102,33 @@ TEST(PersonFight, WalksByTheWayAroundAWallToItsFirstPointFarEnoughOn) {
     EXPECT_EQ(asked[0].second, (Vector2{8, 0}));
     // No way (none found): straight at it.
     EXPECT_EQ(PersonFight::Decide(sight, [](const Vector2&, const Vector2&) { return std::vector<Vector2>{}; }).keys, K("d"));
+}
+
+TEST(PersonFight, FightingThroughHuntsTheNearestFoeLeftWithNoneShownThenWalksIntoTheOpenGate) {
+    const std::optional<Vector2> none;
+    const std::vector<DecideCase> cases = {
+        // Two persons scripted alike: each would only follow the other.
+        {"a foe off the window before the mate", {{0, 0}, {}, {{-10, 0}}, none, {{0, -30}}, none}, none, "s", "hunting"},
+        {"a foe off the window, the mate near", {{0, 0}, {}, {{1, 1}}, none, {{25, 20}}, none}, none, "dw", "hunting"},
+        {"one shown before the one hunted", {{0, 0}, {{0, 9}}, none, none, {{-30, 0}}, none}, Vector2{0, 9}, "w", "closing in"},
+        {"the walk's place before the hunt", {{0, 0}, {}, none, {{9, 0}}, {{-30, 0}}, none}, none, "d", "walking"},
+        {"the open gate, the mate far", {{0, 0}, {}, {{10, 10}}, none, none, {{-20, 0}}}, none, "a", "walking to the gate"},
+        {"the gate before a foe left", {{0, 0}, {}, none, none, {{30, 0}}, {{0, 20}}}, none, "w", "walking to the gate"},
+        {"just beyond the gate's reach", {{0, 0}, {}, none, none, none, {{0.71f, 0}}}, none, "d", "walking to the gate"},
+        {"at the gate: presses its key", {{0, 0}, {}, {{10, 10}}, none, none, {{0, 0.7f}}}, none, "", "entering the gate", true},
+        {"a foe shown before the gate", {{0, 0}, {{2, 0}}, none, none, {{2, 0}}, {{0, 0.5f}}}, Vector2{2, 0}, "", "firing"},
+        {"the walk's place before the gate", {{0, 0}, {}, none, {{0, -9}}, none, {{0, 0.5f}}}, none, "s", "walking"},
+    };
+    ExpectDecisions(cases);
+    // The hunt and the gate go around walls by the way, as to an enemy.
+    std::vector<Vector2> askedTo;
+    const auto way = [&askedTo](const Vector2&, const Vector2& to) {
+        askedTo.push_back(to);
+        return std::vector<Vector2>{{0, 0}, {0, 0.5f}, {0, 2}, {4, 4}, {8, 0}};
+    };
+    EXPECT_EQ(PersonFight::Decide({{0, 0}, {}, none, none, {{8, 0}}, none}, way).keys, K("w"));
+    EXPECT_EQ(PersonFight::Decide({{0, 0}, {}, none, none, none, {{8, 0}}}, way).keys, K("w"));
+    EXPECT_EQ(askedTo, (std::vector<Vector2>{{8, 0}, {8, 0}}));
 }
 
 TEST(PersonFight, EightDirectionsSplitHalfwayBetweenAnAxisAndADiagonal) {
@@ -158,6 +188,27 @@ TEST_F(PersonFightHands, PushOnlyWhatChangedUpsBeforeDownsAndLetGoOfEverything) 
     EXPECT_EQ(Pushed(), (V{"up A", "up W"}));
     EXPECT_EQ(fight.Held(), Keys{});
     fight.LetGo(7);
+    EXPECT_EQ(Pushed(), V{});
+}
+
+TEST_F(PersonFightHands, TapTheGateKeyDownAndUpLookByLookWhileAtTheGateAndLetItGo) {
+    using V = std::vector<std::string>;
+    PersonFight fight;
+    fight.Enter(false, 7);
+    EXPECT_EQ(Pushed(), V{});
+    fight.Enter(true, 7);
+    EXPECT_EQ(Pushed(), V{"down P"});
+    EXPECT_TRUE(fight.Entering());
+    fight.Enter(true, 7);
+    EXPECT_EQ(Pushed(), V{"up P"});
+    fight.Enter(true, 7);
+    EXPECT_EQ(Pushed(), V{"down P"});
+    fight.Act(K("s"), std::nullopt, 7);
+    EXPECT_EQ(Pushed(), V{"down S"});
+    fight.LetGo(7);
+    EXPECT_EQ(Pushed(), (V{"up S", "up P"}));
+    EXPECT_FALSE(fight.Entering());
+    fight.Enter(false, 7);
     EXPECT_EQ(Pushed(), V{});
 }
 
