@@ -1393,6 +1393,16 @@ void RunBattle::TearDown() {
     parts_->skills.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
+    // The person's device goes on to the next battle (the guide stage's to the hall, the hall's to
+    // the room), whose hero starts counting presses from 0 and knows no prediction yet: the
+    // presses counted here (the stage's skill key) would be new presses to it, a skill cast as
+    // the hall begins, and this battle's last prediction, its tick past the next one's early
+    // ticks, would put that hero where this one stood.
+    if (options_.inputDevice) {
+        for (int b = 0; b < battle::kButtonCount; ++b) options_.inputDevice->SetButtonIndex(static_cast<battle::ButtonName>(b), 0);
+        options_.inputDevice->SetPredictionPosAndVelocity(TDVector2(FP::MinValue, FP::MinValue), {}, 0);
+        options_.inputDevice->SetRotateAngleAndTargetIndex(FP::Zero, 0);
+    }
     // This battle's hooks go (a battle made after it keeps its own standing).
     hooks_.Clear();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/input/MoblieInput.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "common/LogCapture.h"
@@ -318,6 +320,42 @@ TEST_F(GuideRunTest, APersonsPrologueTakesTheirDeviceAndNothingElseActsForThem) 
     EXPECT_EQ(packages, 0u);
     EXPECT_FALSE(touched);
     for (const auto& [type, line] : log.Entries()) EXPECT_EQ(line.find("the bot activated a card"), std::string::npos) << line;
+}
+
+// The window's device goes on from a guide scene to the hall: the presses it counted there and
+// the prediction it carried while the scene's hero moved ahead of the lockstep go with the
+// scene. Kept, the hall's hero (counting from 0) would take the presses for new ones and cast the
+// stage's skill, and the prediction's tick (past the hall's first ones) would put it where the
+// scene's hero stood.
+TEST_F(GuideRunTest, ADeviceLeavesAGuideSceneWithoutThatScenesPressesAndPrediction) {
+    PrologueCardPopups popups;
+    battle::MoblieInput person;
+    GuideOptions options;
+    options.content = FolderContent(tree_paths::AssetsDir());
+    options.firstScene = "prologueMap_001";
+    options.localUserId = [] { return std::string("u-new"); };
+    options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    options.inputDevice = &person;
+    constexpr std::int32_t kAbsent = std::numeric_limits<std::int32_t>::max();
+    std::int32_t predictedTick = kAbsent;
+    options.afterFrame = [&](const std::string&) {
+        if (const std::int32_t tick = person.SampleRecord().predictionTick; tick != kAbsent) predictedTick = tick;
+    };
+    person.SetRotateAngleAndTargetIndex(sim::FP(90), 7);
+    person.SetButtonIndex(battle::ButtonName::Button3, 3);  // the skill key pressed thrice
+    const GuideResult r = PlayGuide(options);
+    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+    EXPECT_GT(predictedTick, 0);  // the scene's hero predicted through the device
+    const battle::PlayerInputRecord after = person.SampleRecord();
+    EXPECT_EQ(after.predictionTick, kAbsent);
+    EXPECT_EQ(after.predictionPos, sim::TDVector2(sim::FP::MaxValue, sim::FP::MaxValue));
+    EXPECT_TRUE(after.predictionVelocity.empty());
+    EXPECT_EQ(after.buttonIndex[static_cast<std::size_t>(battle::ButtonName::Button3)], 0);
+    sim::FP angle = sim::FP(1);
+    std::int32_t target = -1;
+    person.state().GetRotateAngleAndTargetIndex(angle, target);
+    EXPECT_EQ(angle.RawValue(), sim::FP::Zero.RawValue());
+    EXPECT_EQ(target, 0);
 }
 
 TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {
