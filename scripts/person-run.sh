@@ -2,29 +2,31 @@
 # A person's whole run at the window, scripted (tests/app/data/person-input.txt, an adventure: the
 # map walked before each level, then seven restarts
 # of the client: person-restart-1..7-input.txt), and the README's
-# contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script (its bot
-# team-mate buys the revive its HUD offers when its hero falls, as a person would) with a
+# contact sheet of its screens refreshed from it: runs scripts/match.sh --person-script beside a
+# second scripted person who opens the room (tests/app/data/person-host-input.txt, its pictures in
+# SCREENS/host: it opens the room from its lobby and fights beside the other; with no enemy in
+# sight each goes after the level's remaining foes, and into the warp gate once the level is won;
+# the bots on their inputs buy the revive the HUD offers when a hero falls, as a person would) with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
 # and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
-#   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]... [--person-host]
+#   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]... [--bot-host]
 #   --keep      leave docs/person-run.png as it is (CI: the run and its checks only)
 #   --restart   one more restart after the seven
-#   --person-host  the room's first client is a person too (tests/app/data/person-host-input.txt,
-#               its pictures in SCREENS/host): it opens the room from its lobby and fights beside
-#               the other; with no enemy in sight each goes after the level's remaining foes,
-#               and into the warp gate once the level is won
+#   --bot-host  the room's first client is the bot of ./run.sh instead, which opens the room
+#               "person" and plays the run headless
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/debug out="" keep=""
 more=()
-host=()
+host=(--person-host tests/app/data/person-host-input.txt)
 while (($#)); do
   case $1 in
     --bin) bin=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     --restart) more+=(--person-restart "$2"); shift 2 ;;
-    --person-host) host=(--person-host tests/app/data/person-host-input.txt); shift ;;
+    --bot-host) host=(); shift ;;
+    --person-host) shift ;;  # the default; kept for older command lines
     *) echo "person-run.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
