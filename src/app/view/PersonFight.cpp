@@ -47,6 +47,12 @@ std::bitset<4> PersonFight::KeysToward(const Vector2& d) {
 
 PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWay, const Reach& reach) {
     Hands hands;
+    // The move keys on the way to `target`.
+    const auto walk = [&](const Vector2& target, const char* doing) {
+        const Vector2 to = SteerTo(sight.hero, target, findWay, reach.wayAhead);
+        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
+        hands.doing = doing;
+    };
     const Vector2* nearest = nullptr;
     float best = 0.0f;
     for (const Vector2& enemy : sight.enemies) {
@@ -62,9 +68,7 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
             hands.doing = "firing";
             return hands;
         }
-        const Vector2 to = SteerTo(sight.hero, *nearest, findWay, reach.wayAhead);
-        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
-        hands.doing = "closing in";
+        walk(*nearest, "closing in");
         return hands;
     }
     if (sight.place) {
@@ -72,9 +76,7 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
             hands.doing = "arrived";
             return hands;
         }
-        const Vector2 to = SteerTo(sight.hero, *sight.place, findWay, reach.wayAhead);
-        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
-        hands.doing = "walking";
+        walk(*sight.place, "walking");
         return hands;
     }
     // The level is won: on to its gate, whoever is left.
@@ -84,21 +86,15 @@ PersonFight::Hands PersonFight::Decide(const Sight& sight, const FindWay& findWa
             hands.doing = "entering the gate";
             return hands;
         }
-        const Vector2 to = SteerTo(sight.hero, *sight.gate, findWay, reach.wayAhead);
-        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
-        hands.doing = "walking to the gate";
+        walk(*sight.gate, "walking to the gate");
         return hands;
     }
     if (sight.quarry) {
-        const Vector2 to = SteerTo(sight.hero, *sight.quarry, findWay, reach.wayAhead);
-        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
-        hands.doing = "hunting";
+        walk(*sight.quarry, "hunting");
         return hands;
     }
     if (sight.mate && Distance(sight.hero, *sight.mate) > reach.mate) {
-        const Vector2 to = SteerTo(sight.hero, *sight.mate, findWay, reach.wayAhead);
-        hands.keys = KeysToward({to.x - sight.hero.x, to.y - sight.hero.y});
-        hands.doing = "following";
+        walk(*sight.mate, "following");
     }
     return hands;
 }
