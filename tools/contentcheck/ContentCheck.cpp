@@ -82,6 +82,9 @@ constexpr Reference kGameReferences[] = {
     {"LevelConfig", "CardConfig1", Target::Table, "CardConfig"},
     {"LogInPosterConfig", "giftPackID", Target::Table, "GiftpackConfig"},
     {"LongBigMapConfig", "BigMap", Target::Scene},
+    // The route panel finds a big map's title by its exact scene name.
+    {"LongBigMapConfig", "BigMap", Target::Table, "BigMapIntroduceConfig", "BigMapSceneName"},
+    {"LongBigMapConfig", "BigMapPathAsset", Target::PathAsset},
     {"LongBigMapConfig", "SceneName", Target::Scene},
     {"LongBigMapConfig", "SceneName", Target::Table, "SceneConfig"},
     {"MaterialFallConfig", "BottleConfig", Target::Table, "BottleConfig"},
@@ -266,12 +269,21 @@ std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
   return names;
 }
 
+// A big map's path asset holds its layouts; another asset (the terms, say) is no path.
+bool IsPathAsset(const fs::path& file) {
+  const auto text = ReadFile(file);
+  if (!text) return false;
+  const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  return j.is_object() && j.contains("pathDataList") && j["pathDataList"].is_array();
+}
+
 // Dotted asset paths (lower case) of the files under assets/, as the content builder names them:
 // templates keep their extension, tree files are named with ".asset".
 struct AssetIndex {
   std::set<std::string> scenes;
   std::set<std::string> templates;
   std::set<std::string> trees;
+  std::set<std::string> pathAssets;
   // The view registers these by their exact path, and looks them up the same way.
   std::set<std::string, std::less<>> controllers;
 
@@ -291,6 +303,7 @@ struct AssetIndex {
       for (const auto& part : withoutExtension) dotted += "." + part.string();
       if (rel.extension() == ".prefab") templates.insert(Lower(dotted + ".prefab"));
       if (top == "AITree" && rel.extension() == ".json") trees.insert(Lower(dotted + ".asset"));
+      if (rel.extension() == ".asset" && IsPathAsset(it->path())) pathAssets.insert(Lower(dotted + ".asset"));
     }
   }
 };
@@ -307,6 +320,8 @@ std::string_view TargetName(const Reference& ref) {
       return "behaviour tree";
     case Target::Controller:
       return "animator controller";
+    case Target::PathAsset:
+      return "big map path asset";
   }
   return "";
 }
@@ -413,12 +428,29 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
     const LoadedTable* to = nullptr;
     if (ref.target == Target::Table) to = &find(ref.targetTable);
     if (ref.target == Target::Template) to = &find("PrefabInitConfig");
+    int targetColumn = 0;
+    if (!ref.targetColumn.empty()) {
+      targetColumn = to ? ColumnIndex(*to->entry, ref.targetColumn) : -1;
+      if (targetColumn < 0) {
+        throw std::logic_error("content check: no column " + std::string(ref.targetTable) + "." + std::string(ref.targetColumn));
+      }
+    }
     if (!from.loaded || (to && !to->loaded)) continue;  // already a finding
+    // A value read by another column than the key: that column's cells as written.
+    std::set<std::string, std::less<>> columnCells;
+    if (targetColumn > 0) {
+      for (const config::CsvRow& row : to->rows) {
+        if (static_cast<size_t>(targetColumn) >= row.size()) continue;
+        const std::string& cell = row[static_cast<size_t>(targetColumn)];
+        columnCells.insert(IsIntColumn(to->entry->columns()[static_cast<size_t>(targetColumn)].type) ? IntText(cell) : cell);
+      }
+    }
+    const auto& targetKeys = targetColumn > 0 ? columnCells : (to ? to->keys : columnCells);
 
     const config::ColumnType type = from.entry->columns()[static_cast<size_t>(column)].type;
     const bool intValues = IsIntColumn(type);
     // A text cell naming a row of an int-keyed table reads as the int key would.
-    const bool intKeys = ref.target == Target::Table && IsIntColumn(to->entry->columns()[0].type);
+    const bool intKeys = ref.target == Target::Table && IsIntColumn(to->entry->columns()[static_cast<size_t>(targetColumn)].type);
     for (size_t r = 0; r < from.rows.size(); ++r) {
       const config::CsvRow& row = from.rows[r];
       if (static_cast<size_t>(column) >= row.size() || row[static_cast<size_t>(column)].empty()) continue;
@@ -440,7 +472,7 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
         bool found = false;
         switch (ref.target) {
           case Target::Table:
-            found = to->keys.contains(value);
+            found = targetKeys.contains(value);
             break;
           case Target::Scene:
             found = index.scenes.contains(Lower(value));
@@ -454,11 +486,15 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
           case Target::Controller:
             found = index.controllers.contains(value);
             break;
+          case Target::PathAsset:
+            found = index.pathAssets.contains(Lower(value));
+            break;
         }
         if (found) continue;
         Finding finding{std::string(ref.table), static_cast<int>(r + 1), std::string(ref.column), value,
                         "names no " + std::string(TargetName(ref)), row[0]};
         if (ref.target == Target::Table) finding.problem += " row";
+        if (targetColumn > 0) finding.problem += " by " + std::string(ref.targetColumn);
         findings.push_back(std::move(finding));
       }
     }

@@ -24,6 +24,8 @@ enum class Target {
   Template,  // "Assets.Resources.Prefab....prefab", or an id of PrefabInitConfig
   Tree,      // "Assets.Resources.AITree....asset": assets/AITree/....json
   Controller,  // an animator controller path: a "controllers" entry of assets/View/ObjectLooks.json
+  PathAsset,   // a big map's path asset, "Assets.Resources.<folders>.<Name>.asset": assets/<folders>/<Name>.asset
+               // holding "pathDataList"
 };
 
 struct Reference {
@@ -31,6 +33,7 @@ struct Reference {
   std::string_view column;
   Target target;
   std::string_view targetTable = {};  // for Target::Table
+  std::string_view targetColumn = {};  // for Target::Table: the column read by the value; empty: the key
 };
 
 struct Finding {

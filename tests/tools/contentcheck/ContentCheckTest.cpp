@@ -153,6 +153,39 @@ TEST_F(ContentCheckTest, AssetKeysResolveAgainstTheFilesAndTemplateIds) {
   EXPECT_EQ(findings[3].problem, "names no behaviour tree");
 }
 
+// A long map's big maps are titled by their exact scene name (not a row's key), and its path
+// asset is a file under assets/ that holds layouts, named without regard to case.
+TEST_F(ContentCheckTest, LongMapBigMapsNeedATitleRowAndTheirPathAssetAFile) {
+  folder_.Write("BigMap/BigMapGrassPath.asset", R"({"pathDataList": []})");
+  SetCell("LongBigMapConfig", "LongMapDifficulty1", 2, "Difficult_BigMapGrass;BigMapSnow");
+  SetCell("LongBigMapConfig", "LongMapDifficulty2", 2, "BigMapGrassButton");
+  SetCell("LongBigMapConfig", "LongMapDifficultyDP1", 8, "Assets.Resources.BigMap.bigmapgrasspath.asset");
+  SetCell("LongBigMapConfig", "LongMapDifficultyDP2", 8, "Assets.Resources.BigMapPath.Grass_Abyss.asset");
+  folder_.Write("Languages.asset", R"({"languages": ["Chinese"], "terms": {}})");
+  SetCell("LongBigMapConfig", "LongMapDifficultyDP", 8, "Assets.Resources.Languages.asset");
+  std::vector<Reference> refs;
+  for (const Reference& ref : GameReferences()) {
+    if (ref.table == "LongBigMapConfig" && (ref.target == Target::PathAsset || ref.targetTable == "BigMapIntroduceConfig")) {
+      refs.push_back(ref);
+    }
+  }
+  ASSERT_EQ(refs.size(), 2u) << "the title row and the path asset of a long map's big maps";
+  const auto findings = Check(refs);
+  EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"LongBigMapConfig:4:LongMapDifficulty1:BigMap:BigMapSnow",
+                                                        "LongBigMapConfig:5:LongMapDifficulty2:BigMap:BigMapGrassButton",
+                                                        "LongBigMapConfig:3:LongMapDifficultyDP:BigMapPathAsset:"
+                                                        "Assets.Resources.Languages.asset",
+                                                        "LongBigMapConfig:7:LongMapDifficultyDP2:BigMapPathAsset:"
+                                                        "Assets.Resources.BigMapPath.Grass_Abyss.asset"}));
+  ASSERT_EQ(findings.size(), 4u);
+  EXPECT_EQ(Describe(findings[0]), "LongBigMapConfig row 4 (LongMapDifficulty1) column BigMap: \"BigMapSnow\" names no "
+                                   "BigMapIntroduceConfig row by BigMapSceneName");
+  EXPECT_EQ(findings[3].problem, "names no big map path asset");
+
+  const Reference unknown[] = {{"LongBigMapConfig", "BigMap", Target::Table, "BigMapIntroduceConfig", "SceneName"}};
+  EXPECT_THROW(Check(unknown), std::logic_error) << "a target column the table lacks is a fault of the list";
+}
+
 // Controllers resolve against the view's stand-ins by their exact path; each column named as an
 // animator path of any table is checked.
 TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsControllers) {

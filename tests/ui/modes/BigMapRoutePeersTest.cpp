@@ -238,6 +238,21 @@ TEST_F(BigMapRoutePeers, TheRouteIsBuiltFromTheRoomOnEveryPeer) {
     }
 }
 
+// The harder long maps cross the difficult grass map: its title is the shipped row of that exact
+// name, not the grass adventure's.
+TEST_F(BigMapRoutePeers, TheDifficultGrassMapsRouteShowsItsOwnTitle) {
+    for (Peer* p : {&a, &b}) {
+        p->log.room.bigMapName = "Difficult_BigMapGrass";
+        p->log.room.difficulty = 2;
+    }
+    OpenRoutes();
+    for (Peer* p : {&a, &b}) {
+        UIDriver d(p->route->GetGameObject());
+        EXPECT_EQ(d.ReadText("Top/GameType"), "深渊冒险");
+        EXPECT_EQ(d.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_DifficultGrass_Name");
+    }
+}
+
 // A level button with a reward shows the reward row's map picture as its badge and the reward's
 // name; one without hides the badge.
 TEST_F(BigMapRoutePeers, ALevelButtonsBadgeIsItsRewardsMapPicture) {
