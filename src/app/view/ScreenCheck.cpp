@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "LayoutCheck.h"
 #include "app/view/OpenedPopups.h"
@@ -70,15 +71,15 @@ bool Holds(const engine::GameObject& holder, const engine::GameObject& g) {
 // The shown red dots drawn over a picture that covers what the dot marks: the dot shows through
 // a list or panel that hides its button (or, for a badge over a figure of the scene, through any
 // picture, the figure being drawn under all of them).
-void CoveredButtonsDots(engine::World& world, std::vector<ScreenFinding>& findings) {
+void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& findings) {
     // Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
     std::vector<const engine::Graphic*> drawn;
-    std::vector<const engine::GameObject*> order;  // every object, in the same order
+    std::unordered_map<const engine::GameObject*, std::ptrdiff_t> order;  // every object's place in it
     for (const engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
         const std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
             if (!g.ActiveSelf()) return;
             if (&g != &canvas->GetGameObject() && g.GetComponent<engine::Canvas>() != nullptr) return;  // drawn with its own canvas
-            order.push_back(&g);
+            order.emplace(&g, static_cast<std::ptrdiff_t>(order.size()));
             if (const auto* picture = g.GetComponent<engine::Graphic>(); picture != nullptr && picture->Enabled() && picture->color.a > 0.0f && Shown(g)) {
                 drawn.push_back(picture);
             }
@@ -87,7 +88,8 @@ void CoveredButtonsDots(engine::World& world, std::vector<ScreenFinding>& findin
         walk(canvas->GetGameObject());
     }
     const auto at = [&](const engine::GameObject& g) {
-        return static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), &g) - order.begin());
+        const auto it = order.find(&g);
+        return it == order.end() ? std::ptrdiff_t{-1} : it->second;
     };
     const auto screenRect = [](const engine::GameObject& g, engine::Rect& out) {
         const auto* rt = g.GetComponent<engine::RectTransform>();
@@ -155,7 +157,7 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         if (IsRawKey(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
         else if (IsKeyWithoutTerm(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\", which has no text"});
     }
-    CoveredButtonsDots(world, findings);
+    RedDotsShowingThrough(world, findings);
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.
     std::vector<engine::GameObject*> panels;
