@@ -24,6 +24,7 @@
 #include "app/RunContent.h"
 #include "battle/characters/PropertyHolder.h"
 #include "common/LogCapture.h"
+#include "common/TempFolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/input/ScriptedInputDevice.h"
@@ -1019,12 +1020,12 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
         }
         engine::ManualClock clock;
         engine::World world(clock);
-        // The HUD's template read as the client reads its resources.
-        const std::filesystem::path root = std::filesystem::temp_directory_path() / "lobby-npc-gates";
+        // The HUD's template read as the client reads its resources, through a folder of its own
+        // (a shared one kept the link of whichever checkout ran first).
+        const testcommon::TempFolder folder("lobby_npc_gates");
+        const std::filesystem::path& root = folder.Path();
         std::filesystem::create_directories(root / "Assets");
-        if (!std::filesystem::exists(root / "Assets" / "Resources")) {
-            std::filesystem::create_directory_symlink(tree_paths::AssetsDir(), root / "Assets" / "Resources");
-        }
+        std::filesystem::create_directory_symlink(tree_paths::AssetsDir(), root / "Assets" / "Resources");
         const engine::AssetStore store(root);
         world.SetAssetStore(&store);
         ui::UIGame::nextSceneName = "Lobby";
@@ -1050,6 +1051,11 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
             hall.AfterFrame();
         }
         ASSERT_NE(hud->miniMap(), nullptr) << "the hall's minimap picture";
+        // A world badge marks a figure of the hall: it draws before the HUD on the HUD's canvas,
+        // so the unfolded friend list covers it as it covers the figure.
+        const auto drawnUnderTheHud = [&screen](const engine::GameObject& badge) {
+            return badge.Parent() == screen.Parent() && badge.SiblingIndex() < screen.SiblingIndex();
+        };
         for (const auto& npc : npcs) {
             SCOPED_TRACE(npc.row);
             battle::PropertyHolder* holder = nullptr;
@@ -1072,6 +1078,7 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
                 auto* follow = badge->GetComponent<ui::UIFollow>();
                 ASSERT_NE(follow, nullptr);
                 EXPECT_EQ(follow->target.Get(), &holder->GetGameObject());
+                EXPECT_TRUE(drawnUnderTheHud(*badge));
                 // Kate's dot: an achievement waits; the card box's: no card can rise yet.
                 if (std::string(npc.row) == "NPCKate") {
                     EXPECT_TRUE(badge->Find("Red")->ActiveSelf());
@@ -1107,6 +1114,7 @@ TEST_F(LobbyRunTest, TheHallsNpcGatesHideLockedNpcsAndBadgeTheOpenOnes) {
             auto* follow = badge->GetComponent<ui::UIFollow>();
             ASSERT_NE(follow, nullptr);
             EXPECT_EQ(follow->target.Get(), board);
+            EXPECT_TRUE(drawnUnderTheHud(*badge));
             ASSERT_NE(badge->Find("Red"), nullptr);
             EXPECT_EQ(badge->Find("Red")->ActiveSelf(), b.lit);
         }

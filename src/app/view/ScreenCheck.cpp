@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "LayoutCheck.h"
 #include "app/view/OpenedPopups.h"
@@ -21,6 +24,8 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIFlyObj.h"
+#include "ui/hud/UIFollowObj.h"
+#include "ui/widgets/UIRedImageHelper.h"
 
 namespace app {
 
@@ -56,6 +61,72 @@ bool IsKeyWithoutTerm(const std::string& text) {
     return keyShaped && localization::LocalizationManager::WasMissed(text) && !localization::LocalizationManager::TryGetTranslation(text);
 }
 
+bool Holds(const engine::GameObject& holder, const engine::GameObject& g) {
+    for (const engine::GameObject* a = &g; a != nullptr; a = a->Parent()) {
+        if (a == &holder) return true;
+    }
+    return false;
+}
+
+// The shown red dots drawn over a picture that covers what the dot marks: the dot shows through
+// a list or panel that hides its button (or, for a badge over a figure of the scene, through any
+// picture, the figure being drawn under all of them).
+void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& findings) {
+    // Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
+    std::vector<const engine::Graphic*> drawn;
+    std::unordered_map<const engine::GameObject*, std::ptrdiff_t> order;  // every object's place in it
+    for (const engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
+        const std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
+            if (!g.ActiveSelf()) return;
+            if (&g != &canvas->GetGameObject() && g.GetComponent<engine::Canvas>() != nullptr) return;  // drawn with its own canvas
+            order.emplace(&g, static_cast<std::ptrdiff_t>(order.size()));
+            if (const auto* picture = g.GetComponent<engine::Graphic>(); picture != nullptr && picture->Enabled() && picture->color.a > 0.0f && Shown(g)) {
+                drawn.push_back(picture);
+            }
+            for (std::size_t i = 0; i < g.ChildCount(); ++i) walk(g.Child(i));
+        };
+        walk(canvas->GetGameObject());
+    }
+    const auto at = [&](const engine::GameObject& g) {
+        const auto it = order.find(&g);
+        return it == order.end() ? std::ptrdiff_t{-1} : it->second;
+    };
+    const auto screenRect = [](const engine::GameObject& g, engine::Rect& out) {
+        const auto* rt = g.GetComponent<engine::RectTransform>();
+        const engine::Canvas* canvas = engine::Canvas::Of(g);
+        if (rt == nullptr || canvas == nullptr) return false;
+        const engine::Rect& r = rt->CanvasRect();
+        const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
+        const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
+        out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+        return out.width > 0.0f && out.height > 0.0f;
+    };
+    for (const ui::UIRedImageHelper* helper : world.FindComponents<ui::UIRedImageHelper>()) {
+        const engine::GameObject* dot = helper->redImageObj.Get();
+        if (dot == nullptr || !Shown(*dot)) continue;
+        engine::Rect dotRect;
+        if (!screenRect(*dot, dotRect)) continue;
+        const engine::Vector2 centre = dotRect.Center();
+        const engine::GameObject& owner = helper->GetGameObject();
+        bool overFigure = false;
+        for (const engine::GameObject* a = &owner; a != nullptr && !overFigure; a = a->Parent()) {
+            const auto* follow = a->GetComponent<ui::UIFollow>();
+            overFigure = follow != nullptr && follow->target && engine::Canvas::Of(*follow->target) == nullptr;
+        }
+        const std::ptrdiff_t from = overFigure ? -1 : at(owner);
+        const std::ptrdiff_t to = at(*dot);
+        for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
+            const engine::GameObject& g = (*it)->GetGameObject();
+            const std::ptrdiff_t i = at(g);
+            if (i >= to || i <= from || Holds(owner, g)) continue;
+            engine::Rect r;
+            if (!screenRect(g, r) || !r.Contains(centre)) continue;
+            findings.push_back({PathOf(*dot), "is a red dot drawn over " + PathOf(g) + ", which covers what the dot marks"});
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::vector<std::string>& missedSprites) {
@@ -86,6 +157,7 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         if (IsRawKey(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
         else if (IsKeyWithoutTerm(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\", which has no text"});
     }
+    RedDotsShowingThrough(world, findings);
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.
     std::vector<engine::GameObject*> panels;

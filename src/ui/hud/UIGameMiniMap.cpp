@@ -110,6 +110,17 @@ void SetNpcTalk(battle::PropertyHolder& npc, const std::string& tree) {
     }
 }
 
+// A world badge marks a figure of the hall, so it draws with the head-up markers, under the HUD's
+// panels: the unfolded friend list covers it as it covers the figure. Without a marker panel (the
+// lobby's HUD stands alone on its canvas) it goes just before the HUD on that canvas.
+engine::GameObject& MakeWorldBadge(engine::GameObject& hud) {
+    auto* followers = UIPanelManager::GetPanel<UIFollowObjManager>();
+    engine::GameObject* parent = followers != nullptr ? &followers->GetGameObject() : hud.Parent();
+    engine::GameObject& follow = InstantiateHudTemplate(hud.GetWorld(), UIGame::kRedImageFollowTemplate, parent);
+    if (followers == nullptr && parent != nullptr) follow.SetSiblingIndex(hud.SiblingIndex());
+    return follow;
+}
+
 UIRedImageHelper& MarkerBadge(engine::GameObject& marker) {
     auto* badge = marker.GetComponent<UIRedImageHelper>();
     if (badge == nullptr) {
@@ -236,10 +247,8 @@ void UIGame::ApplyLobbyNpcGate(HolderMapItem& item, engine::GameObject& marker) 
 void UIGame::FollowBadge(HolderMapItem& item, UIRedImageHelper& badge) {
     const battle::PropertyHolder* npc = item.holder();
     if (npc == nullptr || miniMapPlayerRedImageFollowDic_.contains(npc->index)) return;
-    auto* followers = UIPanelManager::GetPanel<UIFollowObjManager>();
-    engine::GameObject* parent = followers != nullptr ? &followers->GetGameObject() : GetGameObject().Parent();
     try {
-        engine::GameObject& follow = InstantiateHudTemplate(GetGameObject().GetWorld(), kRedImageFollowTemplate, parent);
+        engine::GameObject& follow = MakeWorldBadge(GetGameObject());
         if (auto* rect = RectOf(&follow)) rect->anchoredPosition = {0, 0};
         if (auto* screen = follow.GetComponent<UIFollow>()) {
             screen->target = engine::Ref<engine::GameObject>(const_cast<engine::GameObject*>(&npc->GetGameObject()));
@@ -326,10 +335,8 @@ void UIGame::ApplyLobbyTriggerGate(TriggerMapItem& item, engine::GameObject& mar
     button->AddSameFuncHelper(badge);
     // The world badge over the trigger's pick-up spot, else over the trigger.
     engine::GameObject& target = trigger->pickUpShowPos ? *trigger->pickUpShowPos.Get() : trigger->GetGameObject();
-    auto* followers = UIPanelManager::GetPanel<UIFollowObjManager>();
-    engine::GameObject* parent = followers != nullptr ? &followers->GetGameObject() : GetGameObject().Parent();
     try {
-        engine::GameObject& follow = InstantiateHudTemplate(GetGameObject().GetWorld(), kRedImageFollowTemplate, parent);
+        engine::GameObject& follow = MakeWorldBadge(GetGameObject());
         if (auto* rect = RectOf(&follow)) rect->anchoredPosition = {0, 0};
         if (auto* screen = follow.GetComponent<UIFollow>()) screen->target = engine::Ref<engine::GameObject>(&target);
         if (auto* own = follow.GetComponent<UIRedImageHelper>()) badge.AddSameFuncHelper(*own);

@@ -1,9 +1,10 @@
 // The screen check of a person's run on a small popup of its own: a clean popup has nothing to
 // report, and each fault a person would see is named with the element it is on: a sprite
 // looked up by a name no atlas holds, a picture left the blank white box, a localization key
-// drawn as it stands, a button off the window, two labels over each other and a picture sized to
-// its pixels on a stretched rect; over the characters' head-up markers, a number flying over a
-// line or another character's number is its flight, two lines over each other are still found.
+// drawn as it stands, a button off the window, two labels over each other, a picture sized to
+// its pixels on a stretched rect and a red dot showing through a list that covers its button;
+// over the characters' head-up markers, a number flying over a line or another character's
+// number is its flight, two lines over each other are still found.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@
 #include "ui/hud/HudPlayers.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UIRedImageHelper.h"
 
 namespace app {
 namespace {
@@ -83,6 +85,28 @@ struct Screen {
         label.text = text;
         label.fontSize = 20;
         return label;
+    }
+    // A lit red dot marking a button (or, overFigure, a figure of the scene) and a list drawn
+    // after the button over it; inPlace: the dot drawn on its button (the badge before the panels).
+    void RedDotOverList(bool inPlace, bool overFigure) {
+        engine::GameObject* owner = nullptr;
+        if (overFigure) {
+            engine::GameObject& mailbox = world.CreateObject("Mailbox");
+            owner = &Add("Badge", canvasObject, {14, 14}, {-185, 15}).GetGameObject();
+            owner->AddComponent<ui::UIFollow>().target = engine::Ref<engine::GameObject>(&mailbox);
+            if (inPlace) owner->SetAsFirstSibling();
+        } else {
+            // The button's picture alone: the layout check names a covered button by itself.
+            owner = &Add("Inbox", *popup, {40, 40}, {-200, 0}).GetGameObject();
+            owner->AddComponent<engine::Image>().color = {0.3f, 0.5f, 0.8f, 1.0f};
+        }
+        auto& list = Add("List", *popup, {120, 120}, {-200, 0}).GetGameObject().AddComponent<engine::Image>();
+        list.color = {0.2f, 0.2f, 0.25f, 1.0f};
+        engine::GameObject& dotParent = overFigure || inPlace ? *owner : *popup;
+        engine::GameObject& dot = Add("RedDot", dotParent, {14, 14}, overFigure ? engine::Vector2{0, 0} : engine::Vector2{-185, 15}).GetGameObject();
+        if (inPlace && !overFigure) dot.GetComponent<engine::RectTransform>()->anchoredPosition = {15, 15};
+        dot.AddComponent<engine::Image>().color = {0.9f, 0.1f, 0.1f, 1.0f};
+        owner->AddComponent<ui::UIRedImageHelper>().redImageObj = engine::Ref<engine::GameObject>(&dot);
     }
     std::vector<ScreenFinding> Check() {
         canvas.RebuildLayout();
@@ -153,6 +177,15 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
              }
          },
          {{"MailPopup/Slot/Icon", "is sized to its picture's 48x48 on a stretched rect"}}},
+        // A red dot shows through a list drawn over its button: the dot placed off its button
+        // and drawn last, or a badge over a figure of the scene (drawn under every picture) put
+        // after the panels. On its button, or before the panels, the list covers it too.
+        {"a red dot over a list that covers its button", [&](Screen& s) { s.RedDotOverList(false, false); },
+         {{"Canvas/MailPopup/RedDot", "is a red dot drawn over Canvas/MailPopup/List"}}},
+        {"a red dot on its button under a list", [&](Screen& s) { s.RedDotOverList(true, false); }, {}},
+        {"a scene figure's badge over a list", [&](Screen& s) { s.RedDotOverList(false, true); },
+         {{"Canvas/Badge/RedDot", "is a red dot drawn over Canvas/MailPopup/List"}}},
+        {"a scene figure's badge under the panels", [&](Screen& s) { s.RedDotOverList(true, true); }, {}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
