@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/bigmap/BigMapManager.h"
@@ -272,6 +273,12 @@ public:
 };
 
 namespace {
+
+// Which battle last took each person's device (battles are made and torn down on the main thread).
+std::unordered_map<const battle::IInputDevice*, const RunBattle*>& DeviceHolders() {
+    static std::unordered_map<const battle::IInputDevice*, const RunBattle*> holders;
+    return holders;
+}
 
 // Room for what lies about once the killing starts, so that the first coins take none, and for
 // the enemies, the fallen and the talkers the bot sees.
@@ -949,6 +956,14 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         };
     }
     parts_->device = std::make_unique<battle::ScriptedInputDevice>(std::move(botScript));
+    // The person's device comes from the battle before (the guide stage's to the hall, the hall's
+    // to the prologue or the room), which may still stand and may have stepped since: its hero's
+    // press counts would be new presses to this hero, counting from 0, and its prediction would put
+    // this hero where that one stood. This battle is the device's now; that one leaves it alone.
+    if (options_.inputDevice) {
+        options_.inputDevice->ForgetBattle();
+        DeviceHolders()[options_.inputDevice] = this;
+    }
     parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
     if (options_.inputHeld && options_.inputDevice) {
         parts_->held = std::make_unique<battle::HeldInputDevice>(*options_.inputDevice, options_.inputHeld);
@@ -1393,15 +1408,14 @@ void RunBattle::TearDown() {
     parts_->skills.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
-    // The person's device goes on to the next battle (the guide stage's to the hall, the hall's to
-    // the room), whose hero starts counting presses from 0 and knows no prediction yet: the
-    // presses counted here (the stage's skill key) would be new presses to it, a skill cast as
-    // the hall begins, and this battle's last prediction, its tick past the next one's early
-    // ticks, would put that hero where this one stood.
+    // The device goes on to the next battle clean, unless a later battle took it already (and
+    // may have counted presses of its own since).
     if (options_.inputDevice) {
-        for (int b = 0; b < battle::kButtonCount; ++b) options_.inputDevice->SetButtonIndex(static_cast<battle::ButtonName>(b), 0);
-        options_.inputDevice->SetPredictionPosAndVelocity(TDVector2(FP::MinValue, FP::MinValue), {}, 0);
-        options_.inputDevice->SetRotateAngleAndTargetIndex(FP::Zero, 0);
+        auto& holders = DeviceHolders();
+        if (auto it = holders.find(options_.inputDevice); it != holders.end() && it->second == this) {
+            options_.inputDevice->ForgetBattle();
+            holders.erase(it);
+        }
     }
     // This battle's hooks go (a battle made after it keeps its own standing).
     hooks_.Clear();

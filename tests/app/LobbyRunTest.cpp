@@ -17,6 +17,7 @@
 
 #include "AssetPopupTemplates.h"
 #include "app/ClientPanels.h"
+#include "app/GuideRun.h"
 #include "app/LobbyHall.h"
 #include "app/LocalPlayClock.h"
 #include "app/LobbyRun.h"
@@ -27,6 +28,7 @@
 #include "common/TempFolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/input/MoblieInput.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/levelobjects/PickUpController.h"
@@ -261,6 +263,74 @@ TEST_F(LobbyRunTest, TheClientsHallRunsBesideItsOwnersSceneAndLeavesNothingBehin
     EXPECT_TRUE(world.FindComponents<battle::PropertyHolder>(true).empty());
     EXPECT_EQ(battle::PropertyManager::Instance().localPlayer.Get(), nullptr);
     EXPECT_EQ(sim::TandemManager::IsNewServer, newServer);
+}
+
+// The window's device goes from battle to battle, and each battle's hero counts presses from 0.
+// The prologue is made, and steps, while the hall it began from still stands: it finds none of
+// the hall's counts (F's neither, which nothing else sets), and the hall going afterwards leaves
+// the prologue's own counts alone. The other way round, what is pressed after one battle went
+// and before the next came (on the lobby screen) is not the next one's either.
+TEST_F(LobbyRunTest, ABattleTakesTheWindowsDeviceWithoutTheCountsOfTheOneBeforeInEitherOrder) {
+    AssetPopups popups;
+    engine::ManualClock clock;
+    engine::World world(clock);
+    using battle::ButtonName;
+    battle::MoblieInput person;
+    const auto counts = [&person] {
+        const battle::PlayerInputRecord r = person.SampleRecord();
+        return std::pair{static_cast<int>(r.buttonIndex[static_cast<std::size_t>(ButtonName::Button3)]),
+                         static_cast<int>(r.buttonIndex[static_cast<std::size_t>(ButtonName::Button16)])};
+    };
+    const auto press = [&person](int skill, int f) {
+        person.SetButtonIndex(ButtonName::Button3, static_cast<std::uint8_t>(skill));
+        for (int i = 0; i < f; ++i) {
+            person.Update(battle::TouchFrame{}.Hold(ButtonName::Button16).Press(ButtonName::Button16));
+            person.Update(battle::TouchFrame{});
+        }
+    };
+    LobbyOptions hallOptions = DemoHall();
+    hallOptions.scene = LobbyHall::kClientScene;
+    hallOptions.inputDevice = &person;
+    hallOptions.tapGuide = false;
+    hallOptions.openGuides = false;
+    LobbyHall::SetUp setUp;
+    setUp.frameClock = &clock;
+    setUp.ownScene = true;
+    auto hall = std::make_unique<LobbyHall>(world, hallOptions, setUp);
+    const auto frame = [&](GuideScenePlay* prologue) {
+        clock.Advance(LocalPlayClock::kFrameSeconds);
+        world.RunFrame();
+        if (hall) hall->AfterFrame();
+        if (prologue) prologue->AfterFrame();
+    };
+    for (int i = 0; i < 30; ++i) frame(nullptr);
+    press(3, 2);  // the hall's hero cast thrice and pressed F twice
+    ASSERT_EQ(counts(), std::pair(3, 2));
+
+    GuideOptions guide;
+    guide.content = hallOptions.content;
+    guide.firstScene = "prologueMap_001";
+    guide.localUserId = [] { return std::string("u-lobby"); };
+    guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    guide.inputDevice = &person;
+    GuidePresentation presentation;
+    auto prologue = std::make_unique<GuideScenePlay>(world, LoadEmptyGuideScene(world, guide.firstScene.c_str()), guide,
+                                                     guide.firstScene, presentation);
+    EXPECT_EQ(counts(), std::pair(0, 0));
+    frame(prologue.get());
+    press(1, 1);  // the prologue's hero's own presses
+    hall.reset();
+    EXPECT_EQ(counts(), std::pair(1, 1));
+    frame(prologue.get());
+    prologue.reset();
+    world.UnloadScene(guide.firstScene);
+    EXPECT_EQ(counts(), std::pair(0, 0));
+
+    press(4, 3);  // on the lobby screen, no battle standing
+    hall = std::make_unique<LobbyHall>(world, hallOptions, setUp);
+    EXPECT_EQ(counts(), std::pair(0, 0));
+    frame(nullptr);
+    hall.reset();
 }
 
 // The worn pet comes into the client's hall with the hero, by the hero's own pet skill as in a

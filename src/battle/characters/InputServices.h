@@ -41,6 +41,10 @@ public:
         (void)position; (void)speedBytes; (void)tick;
     }
     virtual void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) { (void)angle; (void)targetIndex; }
+    // A battle takes the device: the new hero's controller counts presses from 0 and knows no
+    // prediction or aim yet, so every press count (Button16's too, which has no setter) goes
+    // back to 0 and the prediction and aim to none.
+    virtual void ForgetBattle() {}
     // The stick as the device sampled it last frame (the prediction's drawn movement reads it).
     [[nodiscard]] virtual sim::TDVector2 MoveInput() const { return {}; }
 

@@ -33,6 +33,10 @@ public:
     void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) override {
         inner_.SetRotateAngleAndTargetIndex(angle, targetIndex);
     }
+    void ForgetBattle() override {
+        inner_.ForgetBattle();
+        haveCounters_ = false;
+    }
     [[nodiscard]] sim::TDVector2 MoveInput() const override;
     [[nodiscard]] std::optional<sim::TDVector2> Direction1(const sim::TDVector2& from) const override;
     [[nodiscard]] std::optional<std::pair<bool, sim::TDVector2>> ClickScreen() const override;

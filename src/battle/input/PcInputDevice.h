@@ -29,6 +29,7 @@ public:
     void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) override {
         state_.SetRotateAngleAndTargetIndex(angle, targetIndex);
     }
+    void ForgetBattle() override { state_.ForgetBattle(); }
     [[nodiscard]] sim::TDVector2 MoveInput() const override { return state_.MoveInput(); }
     [[nodiscard]] std::optional<std::pair<bool, sim::TDVector2>> ClickScreen() const override {
         return std::pair{state_.IsClickScreen(), state_.MousePosition()};

@@ -265,6 +265,16 @@ void PcInputState::Reset() {
     select_ = defaultSelect_;
 }
 
+void PcInputState::ForgetBattle() {
+    std::lock_guard lock(mutex_);
+    index_.fill(0);
+    predictionPos_ = TDVector2(FP::MinValue, FP::MinValue);
+    predictionVelocity_.clear();
+    predictionTick_ = 0;
+    rotateAngle_ = FP::Zero;
+    targetIndex_ = 0;
+}
+
 bool PcInputState::IsClickScreen() const {
     std::lock_guard lock(mutex_);
     return clickScreen_;

@@ -115,6 +115,8 @@ public:
     [[nodiscard]] int LastOfferedChoice() const;
     // Back to the idle values; a running Button15 repeat goes on.
     void Reset();
+    // The press counts, prediction and aim only (see IInputDevice::ForgetBattle).
+    void ForgetBattle();
 
     [[nodiscard]] sim::TDVector2 MoveInput() const;
     // The pointer's primary button went down in the last frame; the pointer in world coordinates.

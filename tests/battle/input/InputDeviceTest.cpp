@@ -219,6 +219,39 @@ TEST(PcInputStateTest, PredictionKeysStayOutUntilSomethingIsPredicted) {
     EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// A battle taking the device: every press count goes back to 0, F's too (which the reconnect's
+// write-back cannot set), and the prediction and aim go; the mailbox, the held keys and the
+// Button15 repeats stay.
+TEST(PcInputStateTest, ForgettingTheBattleClearsEveryPressCountThePredictionAndTheAim) {
+    PcInputState s;
+    for (Control c : {Control::Digit1, Control::Digit2, Control::E, Control::P}) s.Update(Pressed(c));
+    for (int i = 0; i < 3; ++i) s.Update(ControlFrame{}.Hold(Control::F));
+    s.SetButtonIndex(ButtonName::Button16, 40);  // no setter: still 3
+    EXPECT_EQ(s.Index(ButtonName::Button16), 3);
+    s.SetPredictionPosAndVelocity(sim::TDVector2(FP(2), FP(3)), {1, 2}, 9);
+    s.SetRotateAngleAndTargetIndex(FP(90), 7);
+    s.SetUISelectKey(5, 2);
+    s.ForgetBattle();
+    const PlayerInputRecord r = s.Record();
+    for (ButtonName b : {ButtonName::Button1, ButtonName::Button3, ButtonName::Button4, ButtonName::Button5,
+                         ButtonName::Button6, ButtonName::Button7, ButtonName::Button8, ButtonName::Button9,
+                         ButtonName::Button15, ButtonName::Button16}) {
+        EXPECT_EQ(r.buttonIndex[static_cast<int>(b)], 0) << static_cast<int>(b);
+    }
+    EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button16)], 2);  // F is still down
+    EXPECT_EQ(r.predictionTick, 2147483647);
+    EXPECT_TRUE(r.predictionVelocity.empty());
+    FP angle = FP(1);
+    std::int32_t target = -1;
+    s.GetRotateAngleAndTargetIndex(angle, target);
+    EXPECT_EQ(angle.RawValue(), FP::Zero.RawValue());
+    EXPECT_EQ(target, 0);
+    EXPECT_EQ(r.uiSelect, 2);
+    EXPECT_EQ(r.uiSelectTick, 5);
+    s.Update({});  // P's repeats run on
+    EXPECT_EQ(s.Index(ButtonName::Button15), 1);
+}
+
 TEST(PcInputStateTest, PanelMessageIsTypedAndStampedAndResetClearsIt) {
     SdlInputDevice device;
     device.SetUIOtherMessage(3, "a_b");
