@@ -1,5 +1,7 @@
 #include "sim/pathfinding/AstarFindNode.h"
 
+#include <vector>
+
 #include "sim/pathfinding/AstarPath.h"
 #include "sim/pathfinding/GridFile.h"
 #include "sim/pathfinding/GridGraph.h"
@@ -8,20 +10,27 @@ namespace sim {
 
 namespace {
 AstarFindNode* g_instance = nullptr;
-}
+// Every finder that stands, oldest first: the latest is the instance, as with the cores.
+std::vector<AstarFindNode*> g_standingFinders;
+}  // namespace
 
-AstarFindNode::AstarFindNode() { g_instance = this; }
+AstarFindNode::AstarFindNode() {
+    g_standingFinders.push_back(this);
+    g_instance = this;
+}
 
 AstarFindNode::AstarFindNode(const AuthoredGrid& grid)
     : leftBottomNodePos(FP(grid.originThousandths.x) / FP(1000), FP(grid.originThousandths.z) / FP(1000)),
       miniMapSprite(grid.miniMapSprite),
       miniMapMinX(grid.miniMapMinX),
       miniMapMinY(grid.miniMapMinY) {
+    g_standingFinders.push_back(this);
     g_instance = this;
 }
 
 AstarFindNode::~AstarFindNode() {
-    if (g_instance == this) g_instance = nullptr;
+    std::erase(g_standingFinders, this);
+    if (g_instance == this) g_instance = g_standingFinders.empty() ? nullptr : g_standingFinders.back();
 }
 
 AstarFindNode* AstarFindNode::Instance() noexcept { return g_instance; }

@@ -1,7 +1,7 @@
 #pragma once
 // The scene's grid lookup: for a simulated position its cell, its area and whether it can be
 // walked on. Simulated transforms, spawn placement, skills, spawners and characters ask it every
-// tick. The last node finder created is the Instance.
+// tick. The last node finder created that still stands is the Instance.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Logger.h"
@@ -12,6 +13,8 @@ namespace sim {
 
 namespace {
 AstarPath* g_active = nullptr;
+// Every core that stands, oldest first: the next battle is built before the last one goes.
+std::vector<AstarPath*> g_standingCores;
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -25,15 +28,22 @@ AstarPath::AstarPath(const AuthoredGrid& grid) : realTime_(SteadySeconds) {
             std::make_unique<GridGraph>(static_cast<std::uint32_t>(i), grid.graphs[i], grid.originThousandths));
     }
     FloodFill();
+    // The job path finder still holds the standing core's graphs: the new core takes it over,
+    // and the older core's requests still queued are dropped with them.
+    if (g_active != nullptr && JobPathFindManager::IsInitialized()) JobPathFindManager::Destroy();
+    g_standingCores.push_back(this);
     g_active = this;
     JobPathFindManager::Init();
 }
 
 AstarPath::~AstarPath() {
-    if (g_active == this) {
-        JobPathFindManager::Destroy();
-        g_active = nullptr;
-    }
+    std::erase(g_standingCores, this);
+    // Only the holder stops the job path finder; a newer core keeps it. When the holder goes
+    // first, the core built before it gets the path finder back on its own graphs.
+    if (g_active != this) return;
+    JobPathFindManager::Destroy();
+    g_active = g_standingCores.empty() ? nullptr : g_standingCores.back();
+    if (g_active != nullptr) JobPathFindManager::Init();
 }
 
 AstarPath* AstarPath::active() noexcept { return g_active; }

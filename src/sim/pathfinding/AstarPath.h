@@ -2,8 +2,10 @@
 // The path-finding core of a level scene: its grid graphs (graph 0 for ordinary walkers, the
 // optional graph 1 for large ones), graph updates and the connected areas.
 //
-// Constructing the core makes it the active one and starts the job path finder on its graphs;
-// destroying it stops the job path finder. Graph updates change the graphs inside the lockstep
+// Constructing the core makes it the active one and starts the job path finder on its graphs,
+// taking both over from a core that still stands (the next battle is built before the last one
+// goes). Destroying the active core stops the job path finder and hands both back to the newest
+// core still standing; destroying any other core leaves them alone. Graph updates change the graphs inside the lockstep
 // tick, between two path jobs; after FlushGraphUpdates the caller copies the grid into the job
 // path finder (JobPathFindManager::UpdateGridGraph).
 //

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -546,6 +547,70 @@ TEST_F(QueuedPathFind, DestroyDropsQueuedRequestsAndInitTwiceIsReported) {
     EXPECT_FALSE(queued.called);
     JobPathFindManager::UpdateGridGraph();
     EXPECT_EQ(Errors().back(), "JobGridGraph没有初始化");
+}
+
+// The next battle's core is built while the last one stands and either may go first: the path
+// finder answers on the newest standing core's graphs, never on a gone core's or without any.
+TEST_F(JobPathFind, ACoreBuiltWhileAnotherStandsTakesThePathFinderWhicheverGoesFirst) {
+    const AsciiGrid open = MakeGrid({"..........", "..........", "..........", ".........."});
+    const AsciiGrid walled = MakeGrid({"..........", ".....#....", ".....#....", ".....#...."});
+    const Int2 from{0, 0};
+    const Int2 to{9, 0};
+    Load(open);
+    const Answer alone = Sync(from, to);
+    core.reset();
+    finder.reset();
+    ASSERT_TRUE(alone.path);
+    const std::vector<Int2> openCells = Cells(*alone.path);
+    const std::vector<Int2> straight{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}};
+    ASSERT_EQ(openCells, straight);
+
+    for (const bool newerGoesFirst : {false, true}) {
+        SCOPED_TRACE(newerGoesFirst ? "the new battle goes first" : "the old battle goes first");
+        auto oldFinder = std::make_unique<AstarFindNode>(open.authored);
+        auto oldCore = std::make_unique<AstarPath>(open.authored);
+        lockstep.async = true;
+        Answer dropped;
+        JobPathFindManager::StartPath(Centre(from), Centre(to), 1, false, Into(dropped));
+        lockstep.async = false;
+        auto newFinder = std::make_unique<AstarFindNode>(walled.authored);
+        auto newCore = std::make_unique<AstarPath>(walled.authored);
+        EXPECT_TRUE(Errors().empty());
+        EXPECT_EQ(AstarPath::active(), newCore.get());
+        EXPECT_EQ(JobPathFindManager::QueuedCount(), 0);  // the old battle's request went with it
+
+        const Answer onNew = Sync(from, to);
+        ASSERT_TRUE(onNew.path);
+        const std::vector<Int2> newCells = Cells(*onNew.path);
+        EXPECT_EQ(std::count(newCells.begin(), newCells.end(), Int2{5, 3}), 1);  // round the wall's top
+
+        if (newerGoesFirst) {
+            newCore.reset();
+            newFinder.reset();
+            EXPECT_EQ(AstarPath::active(), oldCore.get());
+            EXPECT_EQ(AstarFindNode::Instance(), oldFinder.get());
+            const Answer back = Sync(from, to);
+            ASSERT_TRUE(back.path);
+            EXPECT_EQ(Cells(*back.path), openCells);
+            oldCore.reset();
+            oldFinder.reset();
+        } else {
+            oldCore.reset();
+            oldFinder.reset();
+            EXPECT_TRUE(JobPathFindManager::IsInitialized());
+            EXPECT_EQ(AstarFindNode::Instance(), newFinder.get());
+            const Answer after = Sync(from, to);
+            ASSERT_TRUE(after.path);
+            EXPECT_EQ(Cells(*after.path), newCells);
+            newCore.reset();
+            newFinder.reset();
+        }
+        EXPECT_FALSE(JobPathFindManager::IsInitialized());
+        EXPECT_EQ(AstarPath::active(), nullptr);
+        EXPECT_EQ(AstarFindNode::Instance(), nullptr);
+        EXPECT_FALSE(dropped.called);
+        EXPECT_TRUE(Errors().empty());
+    }
 }
 
 TEST_F(QueuedPathFind, AGraphUpdateReachesTheJobCopyOnlyThroughUpdateGridGraph) {
