@@ -43,6 +43,8 @@
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
+#include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
@@ -331,6 +333,65 @@ TEST_F(LobbyRunTest, ABattleTakesTheWindowsDeviceWithoutTheCountsOfTheOneBeforeI
     EXPECT_EQ(counts(), std::pair(0, 0));
     frame(nullptr);
     hall.reset();
+}
+
+// A battle built while the last one stands finds its paths on its own core, and whichever of the
+// two goes first, the one left standing still gets its paths answered.
+TEST_F(LobbyRunTest, ABattleBuiltWhileTheLastStandsFindsPathsOnItsOwnCoreInEitherOrder) {
+    testcommon::LogCapture log;
+    AssetPopups popups;
+    engine::ManualClock clock;
+    engine::World world(clock);
+    LobbyOptions hallOptions = DemoHall();
+    hallOptions.scene = LobbyHall::kClientScene;
+    hallOptions.tapGuide = false;
+    hallOptions.openGuides = false;
+    LobbyHall::SetUp setUp;
+    setUp.frameClock = &clock;
+    setUp.ownScene = true;
+    GuideOptions guide;
+    guide.content = hallOptions.content;
+    guide.firstScene = "prologueMap_001";
+    guide.localUserId = [] { return std::string("u-lobby"); };
+    guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+    GuidePresentation presentation;
+    const auto makePrologue = [&] {
+        return std::make_unique<GuideScenePlay>(world, LoadEmptyGuideScene(world, guide.firstScene.c_str()), guide,
+                                                guide.firstScene, presentation);
+    };
+    // A path across the open floor, asked at once.
+    const auto answered = [] {
+        bool found = false;
+        sim::JobPathFindManager::StartPath(
+            sim::TDVector2(sim::FP(-5), sim::FP(-5)), sim::TDVector2(sim::FP(5), sim::FP(5)), 1, true,
+            [&found](const std::optional<std::vector<sim::TDVector2>>& path) { found = path.has_value() && !path->empty(); });
+        return found;
+    };
+
+    auto hall = std::make_unique<LobbyHall>(world, hallOptions, setUp);
+    sim::AstarPath* const hallCore = sim::AstarPath::active();
+    ASSERT_NE(hallCore, nullptr);
+    auto prologue = makePrologue();
+    sim::AstarPath* const prologueCore = sim::AstarPath::active();
+    EXPECT_NE(prologueCore, hallCore);
+    EXPECT_TRUE(answered());
+    hall.reset();
+    EXPECT_EQ(sim::AstarPath::active(), prologueCore);
+    EXPECT_TRUE(answered());
+
+    hall = std::make_unique<LobbyHall>(world, hallOptions, setUp);
+    sim::AstarPath* const nextHallCore = sim::AstarPath::active();
+    EXPECT_NE(nextHallCore, prologueCore);
+    prologue.reset();
+    world.UnloadScene(guide.firstScene);
+    EXPECT_EQ(sim::AstarPath::active(), nextHallCore);
+    EXPECT_TRUE(answered());
+    hall.reset();
+    EXPECT_EQ(sim::AstarPath::active(), nullptr);
+    EXPECT_FALSE(sim::JobPathFindManager::IsInitialized());
+    for (const auto& [type, message] : log.Entries()) {
+        EXPECT_EQ(message.find("JobPathFindManager.pathFindList"), std::string::npos) << message;
+    }
 }
 
 // The worn pet comes into the client's hall with the hero, by the hero's own pet skill as in a

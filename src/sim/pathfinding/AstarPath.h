@@ -5,9 +5,11 @@
 // Constructing the core makes it the active one and starts the job path finder on its graphs,
 // taking both over from a core that still stands (the next battle is built before the last one
 // goes). Destroying the active core stops the job path finder and hands both back to the newest
-// core still standing; destroying any other core leaves them alone. Graph updates change the graphs inside the lockstep
-// tick, between two path jobs; after FlushGraphUpdates the caller copies the grid into the job
-// path finder (JobPathFindManager::UpdateGridGraph).
+// core still standing; destroying any other core leaves them alone.
+//
+// Graph updates change the graphs inside the lockstep tick, between two path jobs; after
+// FlushGraphUpdates the caller copies the grid into the job path finder
+// (JobPathFindManager::UpdateGridGraph).
 //
 // Areas: every walkable cell gets the number of its connected region, counted from 1 over the
 // graphs in order and the cells of each graph in index order (x + z * width), so the numbering
