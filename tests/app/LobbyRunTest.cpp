@@ -379,14 +379,14 @@ TEST_F(LobbyRunTest, ABattleBuiltWhileTheLastStandsFindsPathsOnItsOwnCoreInEithe
     EXPECT_EQ(sim::AstarPath::active(), prologueCore);
     EXPECT_TRUE(answered());
 
+    // Now the newer goes first: the prologue, still standing, gets its core back.
     hall = std::make_unique<LobbyHall>(world, hallOptions, setUp);
-    sim::AstarPath* const nextHallCore = sim::AstarPath::active();
-    EXPECT_NE(nextHallCore, prologueCore);
+    EXPECT_NE(sim::AstarPath::active(), prologueCore);
+    hall.reset();
+    EXPECT_EQ(sim::AstarPath::active(), prologueCore);
+    EXPECT_TRUE(answered());
     prologue.reset();
     world.UnloadScene(guide.firstScene);
-    EXPECT_EQ(sim::AstarPath::active(), nextHallCore);
-    EXPECT_TRUE(answered());
-    hall.reset();
     EXPECT_EQ(sim::AstarPath::active(), nullptr);
     EXPECT_FALSE(sim::JobPathFindManager::IsInitialized());
     for (const auto& [type, message] : log.Entries()) {
