@@ -146,8 +146,8 @@ IOneShotSkill* BattleUtils::HolderUseSkillOnce(PropertyHolder& holder, const std
                 PropertyHolder* h = self.Get();
                 // The slot must still hold this use: a skill serves again once destroyed, and a
                 // reset holder's lists fill anew, so the pointer alone could name a later use.
-                if (!h || p >= h->useSkillList.size() || h->useSkillList[p] != skill ||
-                    h->useSkillDestroyTimerIndexList[p] != id) {
+                if (!h || p >= h->useSkillList.size() || p >= h->useSkillDestroyTimerIndexList.size() ||
+                    h->useSkillList[p] != skill || h->useSkillDestroyTimerIndexList[p] != id) {
                     return;
                 }
                 h->useSkillList[p] = nullptr;
