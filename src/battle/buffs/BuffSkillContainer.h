@@ -11,6 +11,7 @@
 // own callback is never destroyed under its feet.
 
 #include <array>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "battle/buffs/BuffRows.h"
 #include "battle/buffs/BuffWorld.h"
 #include "battle/characters/DamageParam.h"
+#include "platform/engine/BlockPool.h"
 #include "sim/math/FP.h"
 
 namespace battle {
@@ -38,6 +40,10 @@ class AddToSummonBuffSkill;
 
 // One active buff (also the payload of the HUD events).
 struct BuffSkillData {
+    // A character's first buffs take records before any is given back: from the recycled blocks.
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
+
     int index = -1;
     BaseBuffSkill* skill = nullptr;
     std::string baseBuffSkillConfig;  // the requested row id, before replacement
@@ -52,6 +58,9 @@ struct BuffSkillData {
 
 // One accepted buff waiting for its start.
 struct DelayActiveBuffSkillData {
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
+
     int index = -1;
     BuffRowPtr row;
     int addHolderIndex = 0;

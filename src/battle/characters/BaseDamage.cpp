@@ -110,7 +110,7 @@ bool BaseDamage::FillFromRow(const Row& row) {
         addBloodParam = std::make_unique<AddBloodParam>();
         AddBloodParam& b = *addBloodParam;
         b.addBloodTarget = row.AddBloodTarget;
-        b.addBlood = *row.AddBlood;
+        b.addBlood = row.AddBlood;
         b.addBloodBeatBackSpeed = ToMilliFP(row.AddBloodBeatBackSpeed);
         b.addBloodBeHitCannotUseTime = ToMilliFP(row.AddBloodBeHitCannotUseTime);
         b.addBloodAddBuffSkillToHitProbability = row.AddBloodAddBuffSkillToHitProbability;

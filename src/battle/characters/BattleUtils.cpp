@@ -142,9 +142,14 @@ IOneShotSkill* BattleUtils::HolderUseSkillOnce(PropertyHolder& holder, const std
     if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
         engine::Ref<PropertyHolder> self(holder);
         timerIndex = timer->SetTimer(
-            [self, p, skill](int) {
+            [self, p, skill](int id) {
                 PropertyHolder* h = self.Get();
-                if (!h || p >= h->useSkillList.size() || h->useSkillList[p] != skill) return;
+                // The slot must still hold this use: a skill serves again once destroyed, and a
+                // reset holder's lists fill anew, so the pointer alone could name a later use.
+                if (!h || p >= h->useSkillList.size() || p >= h->useSkillDestroyTimerIndexList.size() ||
+                    h->useSkillList[p] != skill || h->useSkillDestroyTimerIndexList[p] != id) {
+                    return;
+                }
                 h->useSkillList[p] = nullptr;
                 h->useSkillDestroyTimerIndexList[p] = -1;
                 skill->Destroy();

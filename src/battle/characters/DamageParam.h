@@ -2,6 +2,7 @@
 // One hit (DamageParam) and one heal (AddBloodParam). A source owns one record and overwrites
 // the per-hit fields before every call into the damage manager.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "battle/characters/CharacterStates.h"
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Object.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/FP.h"
@@ -95,8 +97,12 @@ struct DamageParam {
 };
 
 struct AddBloodParam {
+    // Made with a healing skill's damage object and its cast's copy: from the recycled blocks.
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
+
     int addBloodTarget = 0;
-    std::optional<std::vector<int>> addBlood;  // [type, value]
+    RowList<int> addBlood;  // [type, value]
     sim::FP addBloodBeatBackSpeed;
     OperationMoveState addBloodOperationState = OperationMoveState::Normal;
     sim::FP addBloodOperationStateTime;

@@ -7,6 +7,7 @@
 // Timer callbacks hold the holder by Ref and do nothing once the object is gone. What is only
 // shown (effects, sounds, sprites) goes through CharacterServices and never feeds back.
 #include <algorithm>
+#include <utility>
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
@@ -590,8 +591,11 @@ void PropertyHolder::Destroy() {
     PropertyManager& registry = PropertyManager::Instance();
     registry.Unregister(index, *this);
     if (sim::TDCollider2D* collider = tdCollider2D()) registry.UnregisterCollider(collider);
-    for (IOneShotSkill* skill : useSkillList) {
-        if (skill) skill->Destroy();
+    // A destroyed one-shot skill may serve another character: the list lets go of it.
+    for (IOneShotSkill*& skill : useSkillList) {
+        if (!skill) continue;
+        IOneShotSkill* gone = std::exchange(skill, nullptr);
+        gone->Destroy();
     }
     followObjSet.clear();
     if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDestroy(GetGameObject());

@@ -3,8 +3,11 @@
 // each player's synced input (or the count-downs), after which the room moves on. Random-card
 // bottles use the same draw for one player in the middle of a level.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "battle/characters/InputMessages.h"
 #include "battle/characters/InputServices.h"
@@ -190,7 +193,19 @@ void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
         const std::vector<std::string> keys = SplitText(hook, '%');
         key = keys.at(static_cast<std::size_t>(type));
     } else if (const auto* scene = GetComponent<SceneSerializeData>()) {
-        key = scene->FindValue(std::string(ChangeSceneTypeName(type)) + "RewardRandom").value_or("");
+        // The cell's name is put together on the stack: a level's end makes no text for it.
+        constexpr std::string_view kSuffix = "RewardRandom";
+        const std::string_view name = ChangeSceneTypeName(type);
+        std::array<char, 64> cell{};
+        if (name.size() + kSuffix.size() <= cell.size()) {
+            std::copy(name.begin(), name.end(), cell.begin());
+            std::copy(kSuffix.begin(), kSuffix.end(), cell.begin() + static_cast<std::ptrdiff_t>(name.size()));
+            if (const std::string* value = scene->FindText(std::string_view(cell.data(), name.size() + kSuffix.size()))) {
+                key = *value;
+            }
+        } else {
+            key = scene->FindValue(std::string(name) + std::string(kSuffix)).value_or("");
+        }
     }
     if (key.empty()) {
         MasterClientChangeToNextScene(true);

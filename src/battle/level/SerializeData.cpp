@@ -46,6 +46,11 @@ std::optional<std::string> SerializeData::FindValue(std::string_view key) const 
     return e->value;
 }
 
+const std::string* SerializeData::FindText(std::string_view key) const {
+    const SerializeEntry* e = Find(key);
+    return e && e->value ? &*e->value : nullptr;
+}
+
 std::optional<int> SerializeData::FindInt(std::string_view key) const {
     const auto value = FindValue(key);
     if (!value || value->empty()) return std::nullopt;

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] const SerializeEntry* Find(std::string_view key) const;
     // The string of the first entry of the key; none when the key or its string is missing.
     [[nodiscard]] std::optional<std::string> FindValue(std::string_view key) const;
+    // The stored text itself, without a copy; null when the key or its value is missing.
+    [[nodiscard]] const std::string* FindText(std::string_view key) const;
     // The whole number of the key's string; none when the key or its string is missing or
     // empty. A string that is not a whole number (such as "2m" or a word) gives none too,
     // after an error naming the object, the key and the string.

@@ -460,11 +460,13 @@ void TriggerManager::CleanAllInCreateWarpGateByCleanTrigger(CreateWarpGateByClea
 void TriggerManager::ShowBanner(BaseTrigger& trigger) {
     BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
     if (!data) return;
-    const auto text = data->FindValue("BannerTextKey");
+    // The builder's own texts go to the banner: a level's end makes no copies of them.
+    const std::string* text = data->FindText("BannerTextKey");
     if (!text || text->empty()) return;
     const auto color = data->FindInt("BannerColorKey");
-    const auto sound = data->FindValue("BannerSoundEffetKey");
-    ShowBannerEvent(color.value_or(0), *text, sound.value_or(""));
+    static const std::string kNoSound;
+    const std::string* sound = data->FindText("BannerSoundEffetKey");
+    ShowBannerEvent(color.value_or(0), *text, sound ? *sound : kNoSound);
 }
 
 void TriggerManager::HandleCreateAndDestroyObj(BaseTrigger& trigger) {

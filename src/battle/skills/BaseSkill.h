@@ -69,6 +69,9 @@ public:
     [[nodiscard]] virtual sim::FP GetLastTime() const { return warningTime + sim::FP::EN1; }
     [[nodiscard]] sim::FP GetSkillLastTime() const;
     virtual void Destroy();
+    // Whether a destroyed skill may serve a new user as if made anew: nothing of its last use is
+    // pending and a use refreshes all it keeps. Only classes that guarantee that say yes.
+    [[nodiscard]] virtual bool Reusable() const { return false; }
     virtual void SetWarningSprite(int holderIndex);
     virtual void SetWarningSpriteDisactive(int holderIndex);
     void SetWarningState(int holderIndex, sim::FP lastTime, bool saveWarningStateIndex);

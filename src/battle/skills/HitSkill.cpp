@@ -111,6 +111,11 @@ CastParam HitSkill::GetParam(PropertyHolder* holder) {
     return p;
 }
 
+bool HitSkill::Reusable() const {
+    return extraSkillArray.empty() && syncTimerIndex->empty() && vessaTimerIndex->empty() &&
+           (!castDamage_ || !castDamage_->hitHolderDeltaTimeDic);
+}
+
 void HitSkill::UseSkill(int holderIndex) {
     BaseSkill::UseSkill(holderIndex);
     if (!castDamage_) return;

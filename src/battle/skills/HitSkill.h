@@ -29,6 +29,9 @@ public:
     [[nodiscard]] SkillCloneData* skillCloneData() override { return &cloneData; }
     [[nodiscard]] std::optional<sim::FP> DamageDelayTime() const override;
     void RescaleDamageTimes(sim::FP interval) override;
+    // A use refreshes the user, its hit centre and the damage records' copy: a strike without
+    // extra skills, pending timers or a per-character hit interval can serve again.
+    [[nodiscard]] bool Reusable() const override;
 
     // The shape record when the delay expires.
     [[nodiscard]] virtual CastParam GetParam(PropertyHolder* holder);

@@ -26,18 +26,30 @@ public:
     static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
     static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
     void Stop(int holderIndex) override { skill_->Stop(holderIndex); }
-    void Destroy() override { skill_->Destroy(); }
+    // The holder has let go of it (its list no longer names it): it may serve a later use.
+    void Destroy() override;
     [[nodiscard]] sim::FP GetSkillLastTime() const override { return skill_->GetSkillLastTime(); }
     [[nodiscard]] const BaseSkill& Skill() const { return *skill_; }
 
+    // Destroyed, in world, and nothing of its last use pending.
+    [[nodiscard]] bool Free(const SkillWorld& world) const { return destroyed_ && world_ == &world && skill_->Reusable(); }
+    // Serves a new use by holder, as a skill made anew for it would.
+    void UseAgain(PropertyHolder& holder);
+
 private:
+    void Use(PropertyHolder& holder);
+
     SkillUser user_;
     std::unique_ptr<BaseSkill> skill_;
+    const SkillWorld* world_ = nullptr;
+    bool destroyed_ = false;
 };
 
 // Installs the maker of one-shot skills (BattleUtils::SetOneShotSkillMaker) over the skill world
-// worldOf names for the running simulation; the skills are kept here for the process, since the
-// holders' lists keep plain pointers. Null worldOf takes the maker out again.
+// worldOf names for the running simulation. The skills are kept here for the process, since the
+// holders' lists keep plain pointers; a destroyed one (out of its holder's list) serves the next
+// use of its row in the same world once its last use has nothing pending. Each installation
+// starts with none to reuse. Null worldOf takes the maker out again.
 void UseOneShotSkills(std::function<SkillWorld*()> worldOf);
 
 }  // namespace battle::skills

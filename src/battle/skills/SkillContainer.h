@@ -2,6 +2,7 @@
 // One usable slot of a skill holder: its firing conditions, the skills it fires (all at once or
 // as a combo chain), the charged skills, and the container modifiers applied to it.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ class SkillContainer;
 // A modifier of a container (attack speed, magazine size, charge speed); applied at most once.
 class BaseSkillBuff {
 public:
+    // Made with a character's property buffs: from the recycled blocks, freed by the object's own
+    // size (the destructor is virtual).
+    static void* operator new(std::size_t size) { return engine::pool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { engine::pool::Free(block, size); }
     virtual ~BaseSkillBuff() = default;
     virtual void Add(SkillContainer& container) = 0;
     virtual void Remove(SkillContainer& container) = 0;
