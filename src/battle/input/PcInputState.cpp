@@ -256,17 +256,16 @@ void PcInputState::Reset() {
     choiceHeld_.fill(false);
     heldBeforeOffer_.fill(false);
     pressTakenByChoice_.fill(false);
-    index_.fill(0);
-    predictionPos_ = TDVector2(FP::MinValue, FP::MinValue);
-    predictionVelocity_.clear();
-    predictionTick_ = 0;
-    rotateAngle_ = FP::Zero;
-    targetIndex_ = 0;
+    ForgetBattleLocked();
     select_ = defaultSelect_;
 }
 
 void PcInputState::ForgetBattle() {
     std::lock_guard lock(mutex_);
+    ForgetBattleLocked();
+}
+
+void PcInputState::ForgetBattleLocked() {
     index_.fill(0);
     predictionPos_ = TDVector2(FP::MinValue, FP::MinValue);
     predictionVelocity_.clear();

@@ -126,6 +126,7 @@ public:
     [[nodiscard]] std::uint8_t Index(ButtonName button) const;
 
 private:
+    void ForgetBattleLocked();  // with mutex_ held
     bool IsNewSelect(int slot, bool isClick);
     // The held state a choice slot's press counts as: none while a hold from before the offer lasts.
     bool ChoiceClick(int slot, bool held);
