@@ -17,6 +17,11 @@ public:
 
     [[nodiscard]] battle::PlayerInputRecord SampleRecord() override;
     void SetButtonIndex(battle::ButtonName button, std::uint8_t index) override;
+    // Both devices count presses: a battle that takes this one takes both clean.
+    void ForgetBattle() override {
+        keyboard_.ForgetBattle();
+        touch_.ForgetBattle();
+    }
     [[nodiscard]] std::int32_t PendingOtherMessageTick() const override { return keyboard_.PendingOtherMessageTick(); }
     void SetOtherMessage(std::int32_t tick, const std::string& message) override { keyboard_.SetOtherMessage(tick, message); }
     void SetUISelectKey(std::int32_t tick, int key) override { keyboard_.SetUISelectKey(tick, key); }

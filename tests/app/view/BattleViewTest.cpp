@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/view/BattleView.h"
+#include "app/view/HudPersonInput.h"
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
 #include "config/ILoadConfig.h"
@@ -499,3 +500,18 @@ TEST(BattleView, TheFirstLevelsStarChestAsksTheAccountAndIsTheStarToursTarget) {
 
 }  // namespace
 }  // namespace app
+
+// The window's device is the keyboard's and the on-screen controls' at once: a battle that takes
+// it must find neither's presses of the battle before (the hall's hero would cast them).
+TEST(HudPersonInputTest, ForgettingTheBattleClearsBothDevicesPressesAndThePrediction) {
+    app::HudPersonInput device;
+    device.Keyboard().SetButtonIndex(battle::ButtonName::Button3, 3);
+    device.Touch().SetButtonIndex(battle::ButtonName::Button3, 2);
+    device.SetPredictionPosAndVelocity(sim::TDVector2(sim::FP(2), sim::FP(3)), {1, 2}, 9);
+    ASSERT_EQ(device.SampleRecord().buttonIndex[static_cast<int>(battle::ButtonName::Button3)], 5);
+    device.ForgetBattle();
+    const battle::PlayerInputRecord r = device.SampleRecord();
+    EXPECT_EQ(r.buttonIndex[static_cast<int>(battle::ButtonName::Button3)], 0);
+    EXPECT_EQ(r.predictionTick, 2147483647);
+    EXPECT_TRUE(r.predictionVelocity.empty());
+}
