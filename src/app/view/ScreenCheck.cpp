@@ -118,7 +118,8 @@ void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& fin
         for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
             const engine::GameObject& g = (*it)->GetGameObject();
             const std::ptrdiff_t i = at(g);
-            if (i >= to || i <= from || Holds(owner, g)) continue;
+            // A label beside the dot (a tab's name under its corner dot) hides nothing it marks.
+            if (i >= to || i <= from || Holds(owner, g) || dynamic_cast<const engine::Text*>(*it) != nullptr) continue;
             engine::Rect r;
             if (!screenRect(g, r) || !r.Contains(centre)) continue;
             findings.push_back({PathOf(*dot), "is a red dot drawn over " + PathOf(g) + ", which covers what the dot marks"});
