@@ -30,7 +30,9 @@ AstarPath::AstarPath(const AuthoredGrid& grid) : realTime_(SteadySeconds) {
     FloodFill();
     // The job path finder holds the standing core's graphs: the new core takes it over, and the
     // older core keeps its own aside, so its queued requests are answered on its own graphs.
-    if (g_active != nullptr && JobPathFindManager::IsInitialized()) g_active->parkedPathFinder_ = JobPathFindManager::Park();
+    if (g_active != nullptr && JobPathFindManager::IsInitialized()) {
+        g_active->parkedPathFinder_ = JobPathFindManager::Park();
+    }
     g_standingCores.push_back(this);
     g_active = this;
     JobPathFindManager::Init();
