@@ -43,6 +43,7 @@
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
+#include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
 #include "sim/pathfinding/JobPathFindManager.h"
 #include "platform/engine/Clock.h"
@@ -389,6 +390,67 @@ TEST_F(LobbyRunTest, ABattleBuiltWhileTheLastStandsFindsPathsOnItsOwnCoreInEithe
     world.UnloadScene(guide.firstScene);
     EXPECT_EQ(sim::AstarPath::active(), nullptr);
     EXPECT_FALSE(sim::JobPathFindManager::IsInitialized());
+
+    // A battle on another floor (its cell (0, 0) at the world's (30.5, 0.5)) stands while the hall
+    // is built, and the hall goes first, its core before its node finder: the standing battle
+    // gets its own path finder back, on its own grid origin, and the request it had queued when
+    // the hall took over is answered there at its next step.
+    {
+        struct SteppingAsync final : sim::IPathFindHost {
+            [[nodiscard]] bool IsAsyncUpdate() const override { return true; }
+        } stepping;
+        sim::AuthoredGrid otherFloor;
+        otherFloor.originThousandths = {30500, 500};
+        sim::AuthoredGraph graph;
+        graph.width = 10;
+        graph.depth = 4;
+        graph.walkable.assign(40, 1);
+        otherFloor.graphs.push_back(std::move(graph));
+        auto otherFinder = std::make_unique<sim::AstarFindNode>(otherFloor);
+        auto otherCore = std::make_unique<sim::AstarPath>(otherFloor);
+        const sim::TDVector2 from(sim::FP(61) / sim::FP(2), sim::FP::Half);
+        const sim::TDVector2 to(sim::FP(67) / sim::FP(2), sim::FP::Half);
+        using RawPoints = std::vector<std::pair<std::int64_t, std::int64_t>>;
+        const auto raw = [](const std::optional<std::vector<sim::TDVector2>>& path) {
+            RawPoints points;
+            for (const sim::TDVector2& p : path.value_or(std::vector<sim::TDVector2>{})) {
+                points.emplace_back(p.x.RawValue(), p.y.RawValue());
+            }
+            return points;
+        };
+        // Cell centres in thousandths times EN3.
+        const RawPoints straight{
+            {130996493500, 2147483500}, {135291460500, 2147483500}, {139586427500, 2147483500}, {143881394500, 2147483500}};
+        bool queuedCalled = false;
+        RawPoints queued;
+        sim::JobPathFindManager::SetHost(&stepping);
+        sim::JobPathFindManager::StartPath(from, to, 1, false, [&](const std::optional<std::vector<sim::TDVector2>>& path) {
+            queuedCalled = true;
+            queued = raw(path);
+        });
+        sim::JobPathFindManager::SetHost(nullptr);
+
+        hall = std::make_unique<LobbyHall>(world, hallOptions, setUp);
+        EXPECT_NE(sim::AstarPath::active(), otherCore.get());
+        EXPECT_TRUE(answered());
+        hall.reset();
+        EXPECT_EQ(sim::AstarPath::active(), otherCore.get());
+        EXPECT_EQ(sim::AstarFindNode::Instance(), otherFinder.get());
+        RawPoints back;
+        sim::JobPathFindManager::StartPath(from, to, 1, true, [&](const std::optional<std::vector<sim::TDVector2>>& path) {
+            back = raw(path);
+        });
+        EXPECT_EQ(back, straight);
+        EXPECT_FALSE(queuedCalled);
+        sim::JobPathFindManager::RunJob();
+        sim::JobPathFindManager::RunAfterJob();
+        EXPECT_TRUE(queuedCalled);
+        EXPECT_EQ(queued, straight);
+        otherCore.reset();
+        otherFinder.reset();
+        EXPECT_EQ(sim::AstarPath::active(), nullptr);
+        EXPECT_FALSE(sim::JobPathFindManager::IsInitialized());
+    }
     for (const auto& [type, message] : log.Entries()) {
         EXPECT_EQ(message.find("JobPathFindManager.pathFindList"), std::string::npos) << message;
     }

@@ -28,9 +28,11 @@ AstarPath::AstarPath(const AuthoredGrid& grid) : realTime_(SteadySeconds) {
             std::make_unique<GridGraph>(static_cast<std::uint32_t>(i), grid.graphs[i], grid.originThousandths));
     }
     FloodFill();
-    // The job path finder still holds the standing core's graphs: the new core takes it over,
-    // and the older core's requests still queued are dropped with them.
-    if (g_active != nullptr && JobPathFindManager::IsInitialized()) JobPathFindManager::Destroy();
+    // The job path finder holds the standing core's graphs: the new core takes it over, and the
+    // older core keeps its own aside, so its queued requests are answered on its own graphs.
+    if (g_active != nullptr && JobPathFindManager::IsInitialized()) {
+        g_active->parkedPathFinder_ = JobPathFindManager::Park();
+    }
     g_standingCores.push_back(this);
     g_active = this;
     JobPathFindManager::Init();
@@ -39,11 +41,17 @@ AstarPath::AstarPath(const AuthoredGrid& grid) : realTime_(SteadySeconds) {
 AstarPath::~AstarPath() {
     std::erase(g_standingCores, this);
     // Only the holder stops the job path finder; a newer core keeps it. When the holder goes
-    // first, the core built before it gets the path finder back on its own graphs.
+    // first, the core built before it gets its own path finder back: the node finder standing
+    // now may be the newer battle's, with another grid origin.
     if (g_active != this) return;
     JobPathFindManager::Destroy();
     g_active = g_standingCores.empty() ? nullptr : g_standingCores.back();
-    if (g_active != nullptr) JobPathFindManager::Init();
+    if (g_active == nullptr) return;
+    if (g_active->parkedPathFinder_) {
+        JobPathFindManager::Resume(std::move(g_active->parkedPathFinder_));
+    } else {
+        JobPathFindManager::Init();
+    }
 }
 
 AstarPath* AstarPath::active() noexcept { return g_active; }

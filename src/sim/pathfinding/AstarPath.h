@@ -4,8 +4,10 @@
 //
 // Constructing the core makes it the active one and starts the job path finder on its graphs,
 // taking both over from a core that still stands (the next battle is built before the last one
-// goes). Destroying the active core stops the job path finder and hands both back to the newest
-// core still standing; destroying any other core leaves them alone.
+// goes); that core keeps its path finder aside, queued requests and all. Destroying the active
+// core stops the job path finder and hands both back to the newest core still standing, which
+// goes on with its own path finder, so its requests are answered on its own graphs and grid
+// origin; destroying any other core leaves them alone and drops its queued requests.
 //
 // Graph updates change the graphs inside the lockstep tick, between two path jobs; after
 // FlushGraphUpdates the caller copies the grid into the job path finder
@@ -23,6 +25,7 @@
 #include "sim/pathfinding/GraphUpdateObject.h"
 #include "sim/pathfinding/GridFile.h"
 #include "sim/pathfinding/GridGraph.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 #include "sim/pathfinding/NavGraph.h"
 
 namespace engine {
@@ -84,6 +87,8 @@ private:
     GridGraph::CellRecheck recheck_;
     std::function<double()> realTime_;
     double lastBatchTime_ = -1e300;
+    // This core's job path finder while a newer core holds it.
+    ParkedPathFinderPtr parkedPathFinder_;
 };
 
 }  // namespace sim

@@ -73,12 +73,15 @@ struct State {
     std::vector<std::optional<std::vector<TDVector2>>> deliveredPaths;
     std::vector<bool> deliveredFound;
     bool delivering = false;
-    long long expanded = 0;
 };
 
+// The state of the core holding the path finder; a parked core keeps its own aside.
+std::unique_ptr<State> g_state;
+long long g_expanded = 0;
+
 State& S() {
-    static State state;
-    return state;
+    if (!g_state) g_state = std::make_unique<State>();
+    return *g_state;
 }
 
 IPathFindHost* g_host = nullptr;
@@ -158,6 +161,23 @@ public:
 
 }  // namespace
 
+struct ParkedPathFinder {
+    virtual ~ParkedPathFinder() = default;
+};
+
+namespace {
+struct ParkedState final : ParkedPathFinder {
+    explicit ParkedState(std::unique_ptr<State> parked) : state(std::move(parked)) {}
+    // Its queued requests get no answer, as when a core goes.
+    ~ParkedState() override {
+        if (state) WaitForJob(*state);
+    }
+    std::unique_ptr<State> state;
+};
+}  // namespace
+
+void ParkedPathFinderDelete::operator()(ParkedPathFinder* parked) const noexcept { delete parked; }
+
 void JobPathFindManager::Init() {
     State& s = S();
     if (s.created) {
@@ -231,6 +251,25 @@ void JobPathFindManager::Destroy() {
     s.created = false;
 }
 
+ParkedPathFinderPtr JobPathFindManager::Park() {
+    State& s = S();
+    if (!s.created) return nullptr;
+    // The job's results stay in the slots, delivered once the core has the path finder back.
+    WaitForJob(s);
+    return ParkedPathFinderPtr(new ParkedState(std::move(g_state)));
+}
+
+void JobPathFindManager::Resume(ParkedPathFinderPtr parked) {
+    auto* own = static_cast<ParkedState*>(parked.get());
+    if (own == nullptr || !own->state) return;
+    if (S().created) {
+        engine::Logger::Error("JobPathFindManager.pathFindList没有正常释放");
+        return;
+    }
+    g_state = std::move(own->state);
+    UpdateGridGraph();
+}
+
 void JobPathFindManager::StartPath(const TDVector2& start, const TDVector2& end, int graphMask, bool isSync,
                                    PathCallBack callBack, int modifier) {
     PathFind(PathType::ABPath, start, end, 0, graphMask, isSync, std::move(callBack), modifier);
@@ -275,11 +314,11 @@ void JobPathFindManager::PathFind(PathType type, const TDVector2& start, const T
             PathJob::Execute(slot, s.gridGraphArray);
         } catch (...) {
             slot.pathType = PathType::None;
-            s.expanded += slot.expandedNodes;
+            g_expanded += slot.expandedNodes;
             throw;
         }
         slot.pathType = PathType::None;
-        s.expanded += slot.expandedNodes;
+        g_expanded += slot.expandedNodes;
         // A copy: the callback may place another request at once, which refills the slot.
         std::optional<std::vector<TDVector2>> result;
         if (!slot.returnList.empty()) result = slot.returnList;
@@ -360,7 +399,7 @@ void JobPathFindManager::RunAfterJob() {
             found[static_cast<std::size_t>(i)] = true;
         }
         errors[static_cast<std::size_t>(i)] = std::move(slot.error);
-        s.expanded += slot.expandedNodes;
+        g_expanded += slot.expandedNodes;
         slot.pathType = PathType::None;
     }
     callBacks.assign(std::make_move_iterator(s.pathFindAsyncExecuteList.begin()),
@@ -399,6 +438,6 @@ void JobPathFindManager::SetJobPool(engine::JobPool* pool) { g_pool = pool; }
 bool JobPathFindManager::IsInitialized() { return S().created; }
 int JobPathFindManager::QueuedCount() { return S().pathFindAsyncIndex; }
 int JobPathFindManager::SlotCount() { return static_cast<int>(S().pathFindAsyncList.size()); }
-long long JobPathFindManager::ExpandedNodeCount() { return S().expanded; }
+long long JobPathFindManager::ExpandedNodeCount() { return g_expanded; }
 
 }  // namespace sim

@@ -19,6 +19,7 @@
 // Main thread only, inside the lockstep step.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,14 @@ namespace sim {
 // what you keep). Kept inline: a task's answer holds its tree's life token and a few values.
 using PathCallBack = InlineFunction<void(const std::optional<std::vector<TDVector2>>& path), 64>;
 
+// The path finder of a core that a newer core took over: its graph copies, its queued requests
+// and the results not yet delivered, kept until the core gets the path finder back or goes.
+struct ParkedPathFinder;
+struct ParkedPathFinderDelete {
+    void operator()(ParkedPathFinder* parked) const noexcept;
+};
+using ParkedPathFinderPtr = std::unique_ptr<ParkedPathFinder, ParkedPathFinderDelete>;
+
 class JobPathFindManager {
 public:
     static constexpr int InitialSlotCapacity = 16;
@@ -51,6 +60,13 @@ public:
     // Called when the core goes away: waits for the job and frees everything; queued requests
     // get no answer.
     static void Destroy();
+    // For a newer core taking over: waits for the job and takes everything aside, queue and
+    // undelivered results included; the path finder is then not initialised. Null when it was not.
+    [[nodiscard]] static ParkedPathFinderPtr Park();
+    // Puts a parked path finder back and copies the active core's nodes again (its graphs may
+    // have changed meanwhile); its requests go with the next job and are answered as usual. Logs
+    // "JobPathFindManager.pathFindList没有正常释放" and drops it when one is initialised.
+    static void Resume(ParkedPathFinderPtr parked);
 
     // graphMask bit 0 selects graph 0, otherwise graph 1 (the boss grid). modifier: PathModifier.
     static void StartPath(const TDVector2& start, const TDVector2& end, int graphMask, bool isSync,

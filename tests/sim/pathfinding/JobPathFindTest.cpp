@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/pathfinding/GridSearch.h"
@@ -549,49 +551,76 @@ TEST_F(QueuedPathFind, DestroyDropsQueuedRequestsAndInitTwiceIsReported) {
     EXPECT_EQ(Errors().back(), "JobGridGraph没有初始化");
 }
 
+// Raw fixed-point values of path points.
+std::vector<std::pair<std::int64_t, std::int64_t>> Raw(const std::vector<TDVector2>& points) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> raw;
+    for (const TDVector2& p : points) raw.emplace_back(p.x.RawValue(), p.y.RawValue());
+    return raw;
+}
+
 // The next battle's core is built while the last one stands and either may go first: the path
-// finder answers on the newest standing core's graphs, never on a gone core's or without any.
+// finder answers on the newest standing core's graphs and grid origin, never on a gone core's or
+// without any. The older battle's queued requests stay with its core: answered on its own grid
+// when it gets the path finder back, dropped when it goes first (as any core's going drops them).
 TEST_F(JobPathFind, ACoreBuiltWhileAnotherStandsTakesThePathFinderWhicheverGoesFirst) {
     const AsciiGrid open = MakeGrid({"..........", "..........", "..........", ".........."});
-    const AsciiGrid walled = MakeGrid({"..........", ".....#....", ".....#....", ".....#...."});
-    const Int2 from{0, 0};
-    const Int2 to{9, 0};
-    Load(open);
-    const Answer alone = Sync(from, to);
-    core.reset();
-    finder.reset();
-    ASSERT_TRUE(alone.path);
-    const std::vector<Int2> openCells = Cells(*alone.path);
-    const std::vector<Int2> straight{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}};
-    ASSERT_EQ(openCells, straight);
+    AsciiGrid walled = MakeGrid({"..........", ".....#....", ".....#....", ".....#...."});
+    walled.authored.originThousandths = {3500, 1500};  // its cell (0, 0) is the world's (3, 1)
+    // Cell centres (500 + 1000 * x thousandths) times EN3.
+    const std::vector<std::pair<std::int64_t, std::int64_t>> oldStraight{
+        {2147483500, 2147483500}, {6442450500, 2147483500}, {10737417500, 2147483500}, {15032384500, 2147483500}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> newStraight{
+        {15032384500, 6442450500}, {19327351500, 6442450500}, {23622318500, 6442450500}, {27917285500, 6442450500}};
 
-    for (const bool newerGoesFirst : {false, true}) {
-        SCOPED_TRACE(newerGoesFirst ? "the new battle goes first" : "the old battle goes first");
+    struct Order {
+        const char* name;
+        bool newerGoesFirst;
+        bool searchedBeforeTakeOver;  // the old battle's job ran, its results not yet delivered
+    };
+    for (const Order order : {Order{"the old battle goes first", false, false},
+                              Order{"the old battle goes first, its job searched", false, true},
+                              Order{"the new battle goes first", true, false},
+                              Order{"the new battle goes first, the old job searched", true, true}}) {
+        SCOPED_TRACE(order.name);
         auto oldFinder = std::make_unique<AstarFindNode>(open.authored);
         auto oldCore = std::make_unique<AstarPath>(open.authored);
         lockstep.async = true;
-        Answer dropped;
-        JobPathFindManager::StartPath(Centre(from), Centre(to), 1, false, Into(dropped));
+        Answer queued;
+        JobPathFindManager::StartPath(Centre({0, 0}), Centre({3, 0}), 1, false, Into(queued));
+        if (order.searchedBeforeTakeOver) JobPathFindManager::RunJob();
         lockstep.async = false;
         auto newFinder = std::make_unique<AstarFindNode>(walled.authored);
         auto newCore = std::make_unique<AstarPath>(walled.authored);
         EXPECT_TRUE(Errors().empty());
         EXPECT_EQ(AstarPath::active(), newCore.get());
-        EXPECT_EQ(JobPathFindManager::QueuedCount(), 0);  // the old battle's request went with it
+        EXPECT_EQ(JobPathFindManager::QueuedCount(), 0);  // the old battle's request stays with its core
+        JobPathFindManager::RunJob();
+        JobPathFindManager::RunAfterJob();
+        EXPECT_FALSE(queued.called);
 
-        const Answer onNew = Sync(from, to);
-        ASSERT_TRUE(onNew.path);
-        const std::vector<Int2> newCells = Cells(*onNew.path);
-        EXPECT_EQ(std::count(newCells.begin(), newCells.end(), Int2{5, 3}), 1);  // round the wall's top
+        const Answer shortOnNew = Sync({3, 1}, {6, 1});
+        ASSERT_TRUE(shortOnNew.path);
+        EXPECT_EQ(Raw(*shortOnNew.path), newStraight);
+        const Answer roundOnNew = Sync({3, 1}, {12, 1});
+        ASSERT_TRUE(roundOnNew.path);
+        const std::vector<Int2> newCells = Cells(*roundOnNew.path);
+        EXPECT_EQ(std::count(newCells.begin(), newCells.end(), Int2{8, 4}), 1);  // round the wall's top
 
-        if (newerGoesFirst) {
+        if (order.newerGoesFirst) {
+            // As a battle tears down: its core first, then its node finder.
             newCore.reset();
-            newFinder.reset();
             EXPECT_EQ(AstarPath::active(), oldCore.get());
+            EXPECT_EQ(JobPathFindManager::QueuedCount(), 1);
+            newFinder.reset();
             EXPECT_EQ(AstarFindNode::Instance(), oldFinder.get());
-            const Answer back = Sync(from, to);
-            ASSERT_TRUE(back.path);
-            EXPECT_EQ(Cells(*back.path), openCells);
+            const Answer back = Sync({0, 0}, {3, 0});
+            EXPECT_EQ(Raw(back.path.value_or(std::vector<TDVector2>{})), oldStraight);
+            lockstep.async = true;
+            if (!order.searchedBeforeTakeOver) JobPathFindManager::RunJob();
+            JobPathFindManager::RunAfterJob();
+            lockstep.async = false;
+            EXPECT_TRUE(queued.called);
+            EXPECT_EQ(Raw(queued.path.value_or(std::vector<TDVector2>{})), oldStraight);
             oldCore.reset();
             oldFinder.reset();
         } else {
@@ -599,16 +628,18 @@ TEST_F(JobPathFind, ACoreBuiltWhileAnotherStandsTakesThePathFinderWhicheverGoesF
             oldFinder.reset();
             EXPECT_TRUE(JobPathFindManager::IsInitialized());
             EXPECT_EQ(AstarFindNode::Instance(), newFinder.get());
-            const Answer after = Sync(from, to);
+            JobPathFindManager::RunJob();
+            JobPathFindManager::RunAfterJob();
+            EXPECT_FALSE(queued.called);
+            const Answer after = Sync({3, 1}, {6, 1});
             ASSERT_TRUE(after.path);
-            EXPECT_EQ(Cells(*after.path), newCells);
+            EXPECT_EQ(Raw(*after.path), newStraight);
             newCore.reset();
             newFinder.reset();
         }
         EXPECT_FALSE(JobPathFindManager::IsInitialized());
         EXPECT_EQ(AstarPath::active(), nullptr);
         EXPECT_EQ(AstarFindNode::Instance(), nullptr);
-        EXPECT_FALSE(dropped.called);
         EXPECT_TRUE(Errors().empty());
     }
 }
