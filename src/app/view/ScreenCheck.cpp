@@ -256,18 +256,21 @@ std::vector<std::string> ScreenCheck::Controls(engine::World& world) {
     engine::Canvas::ForceUpdateCanvases();
     for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
         const engine::GameObject& g = control->GetGameObject();
-        const std::optional<std::pair<int, int>> at = Reached(g, false);
+        const std::optional<std::pair<int, int>> at = Reached(*control, false);
         if (!at) continue;
         out.push_back(std::to_string(at->first) + " " + std::to_string(at->second) + " " + PathOf(g));
     }
     return out;
 }
 
-std::optional<std::pair<int, int>> ScreenCheck::PressPoint(const engine::GameObject& control) { return Reached(control, true); }
+std::optional<std::pair<int, int>> ScreenCheck::PressPoint(const engine::GameObject& control) {
+    const auto* selectable = control.GetComponent<engine::Selectable>();
+    return selectable != nullptr ? Reached(*selectable, true) : std::nullopt;
+}
 
-std::optional<std::pair<int, int>> ScreenCheck::Reached(const engine::GameObject& g, bool inWindow) {
-    const auto* control = g.GetComponent<engine::Selectable>();
-    if (control == nullptr || !control->Enabled() || !control->interactable || !Shown(g)) return std::nullopt;
+std::optional<std::pair<int, int>> ScreenCheck::Reached(const engine::Selectable& control, bool inWindow) {
+    const engine::GameObject& g = control.GetGameObject();
+    if (!control.Enabled() || !control.interactable || !Shown(g)) return std::nullopt;
     const auto* rt = g.GetComponent<engine::RectTransform>();
     const engine::Canvas* canvas = engine::Canvas::Of(g);
     if (rt == nullptr || canvas == nullptr || rt->CanvasRect().width <= 0.0f || rt->CanvasRect().height <= 0.0f) return std::nullopt;

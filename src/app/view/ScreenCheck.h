@@ -23,6 +23,7 @@
 
 namespace engine {
 class GameObject;
+class Selectable;
 class World;
 }
 
@@ -57,7 +58,7 @@ public:
 
 private:
     // As PressPoint; inWindow false: wherever the centre falls.
-    static std::optional<std::pair<int, int>> Reached(const engine::GameObject& control, bool inWindow);
+    static std::optional<std::pair<int, int>> Reached(const engine::Selectable& control, bool inWindow);
 };
 
 }  // namespace app
