@@ -6,7 +6,8 @@
 # second scripted person who opens the room (tests/app/data/person-host-input.txt, its pictures in
 # SCREENS/host: it opens the room from its lobby and fights beside the other; with no enemy in
 # sight each goes after the level's remaining foes, and into the warp gate once the level is won;
-# the bots on their inputs buy the revive the HUD offers when a hero falls, as a person would) with a
+# a hero that falls is revived through the revive its HUD offers, by the persons' scripts as by the
+# bots on their inputs) with a
 # developer build (debug unless --bin names another), checks every picture (the screen check),
 # and copies the contact sheet to docs/person-run.png. Exits as match.sh does.
 #   scripts/person-run.sh [--bin BUILD_DIR] [--out DIR] [--keep] [--restart SCRIPT]... [--bot-host]

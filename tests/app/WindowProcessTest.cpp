@@ -1228,5 +1228,45 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
     }
 }
 
+// A person at the second client's window (tests/app/data/window-revive-input.txt) joins the bot's
+// room; in the level its hero falls (the console's die-at-once) while the bot's fights on. The
+// script's "revive" clicks the HUD's revive button and then the offer's confirm where the window
+// draws them, no UI driver nor bot pressing them: the game server counts the run's first revive
+// free, the hero stands again on both peers and the run goes on to its tick limit, settled with
+// the one revive.
+TEST(WindowProcess, APersonWhoseHeroFallsBuysTheReviveItsHudOffersAtTheWindowAndPlaysOn) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_revive");
+    ASSERT_TRUE(Ran(MatchCommand(out, "--ticks 1500 --print-every 100 --developer-rooms --console-second 100:9:0 --room window-revive "
+                                      "--window-joiner " +
+                                          DataFile("window-revive-input.txt")),
+                    out, {"bob.err"}));
+    EXPECT_NE(LogOf(out).find("the peers agree"), std::string::npos);
+    const std::string person = Read(out / "bob.err");
+    ExpectThePersonPressedItsScreens(person);
+    EXPECT_EQ(person.find("input: ignored"), std::string::npos) << person;
+    std::size_t next = 0;
+    for (const char* line : {"client: the person presses the revive button\n", "client: the person confirms the revive\n",
+                             "client: the person sees its hero stand again\n"}) {
+        const std::size_t found = person.find(line, next);
+        EXPECT_NE(found, std::string::npos) << line << "\n" << person;
+        if (found != std::string::npos) next = found;
+    }
+    EXPECT_EQ(person.find("client: the person cannot revive"), std::string::npos) << person;
+    // Its fallen hero was taken back, once, and nothing ended the run before its tick limit.
+    const std::string played = Read(out / "bob.out");
+    EXPECT_NE(played.find("\nfamily characters markers 1 returned 1 "), std::string::npos) << played;
+    EXPECT_EQ(played.find("\ngame over "), std::string::npos) << played;
+    EXPECT_NE(played.find("\nfinal 1500 "), std::string::npos) << played;
+    EXPECT_NE(Read(out / "alice.out").find("\nfamily characters markers 1 returned 1 "), std::string::npos) << "on both peers";
+    // The game server holds the revive the person bought in the run it settled.
+    std::istringstream settled(played.substr(std::min(played.size(), played.find("\nsettled ") + 1)));
+    std::string head, room, uid;
+    ASSERT_TRUE((settled >> head >> room >> uid) && head == "settled") << played;
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    EXPECT_EQ(store.RevivesIn(uid, room), 1) << uid << " in " << room;
+    Clean(out);
+}
+
 }  // namespace
 }  // namespace app

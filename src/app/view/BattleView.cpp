@@ -837,6 +837,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
             std::fprintf(stderr, "client: input script %s (showing: %s)\n", script_->Expired().c_str(), showing.empty() ? "no panel" : showing.c_str());
         }
         Fight(world, battle);
+        Revive(battle);
     }
     // The presses of the last poll were the world's frame's to see (the guide's and the name
     // dialog's taps read them in their updates); this poll's are the next frame's.
@@ -1027,6 +1028,34 @@ void BattleView::Fight(engine::World& world, const app::BattleState* battle) {
     if (active(doing) && !active(fightDoing_)) std::fprintf(stderr, "client: the person fights\n");
     if (!doing.empty() && !active(doing) && doing != fightDoing_) std::fprintf(stderr, "client: the person stops fighting: %s\n", doing.c_str());
     fightDoing_ = doing;
+}
+
+void BattleView::Revive(const app::BattleState* battle) {
+    if (!script_->Reviving() || !battle || !battleHud_ || MapShows()) {
+        revive_.LetGo(window_->Id());
+        return;
+    }
+    const battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
+    PersonRevive::Sight sight;
+    sight.fallen = hero != nullptr && hero->isDead();
+    if (sight.fallen) {
+        sight.button = ScreenCheck::PressPoint(battleHud_->Game().WidgetObject(ui::UIGame::ShowReviveNotificationBtn));
+        const auto shows = [](const engine::Popup* popup) {
+            return popup != nullptr && popup->IsVisible() && popup->GetGameObject().ActiveInHierarchy();
+        };
+        const engine::Popup* offer = ui::UINotificationUtil::Cached(ui::UINotificationUtil::ReviveNotification);
+        sight.offer = shows(offer);
+        if (sight.offer) {
+            const engine::GameObject& popup = offer->GetGameObject();
+            if (const engine::GameObject* confirm = popup.Find("Background/ConfirmBtn")) sight.confirm = ScreenCheck::PressPoint(*confirm);
+            const engine::GameObject* none = popup.Find("Background/CannotRevive");
+            sight.noneLeft = none != nullptr && none->ActiveInHierarchy();
+        }
+        sight.warned = shows(ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseNotificationPath));
+    }
+    if (const std::string doing = revive_.Look(sight, window_->Id()); !doing.empty()) {
+        std::fprintf(stderr, "client: the person %s\n", doing.c_str());
+    }
 }
 
 void BattleView::KeepLobbyTalkBox(engine::World& world) {

@@ -23,6 +23,7 @@
 #include "app/view/HudPersonInput.h"
 #include "app/view/InputScript.h"
 #include "app/view/PersonFight.h"
+#include "app/view/PersonRevive.h"
 #include "app/view/ScreenAlbum.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -126,6 +127,8 @@ private:
     bool WaitMet(engine::World& world, const InputScript::Event& wait, const app::BattleState* battle) const;
     // The script's fight, on a drawn frame: the person's look at the level and its hands' events.
     void Fight(engine::World& world, const app::BattleState* battle);
+    // The script's revive, on a drawn frame: the person's look at its fallen hero's HUD and offer.
+    void Revive(const app::BattleState* battle);
     // A script's shot: its picture, and its step's check of the panel it names.
     void TakeShot(engine::World& world, const InputScript::Event& shot);
     // The screen check of the picture just taken (DIR/screen-check.txt).
@@ -151,6 +154,7 @@ private:
     PersonFight fight_;
     int fightFrames_ = 0;  // drawn frames the fight looked at
     std::string fightDoing_;  // what it did last, as logged
+    PersonRevive revive_;
     int choiceKey_ = 0;       // a choice key the person holds down for its tap, or 0
     int choiceFrames_ = 0;    // frames it has been down
     std::string arrivedLevel_;  // the level whose heroes arrived last, and its scene

@@ -167,6 +167,9 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         } else if (ok && e.action == "fight") {
             std::string more;
             if (in >> e.key) ok = (e.key == "off" || e.key == "through") && !(in >> more);
+        } else if (ok && e.action == "revive") {
+            std::string more;
+            if (in >> e.key) ok = e.key == "off" && !(in >> more);
         } else if (ok && e.action == "resize") {
             std::string more;
             ok = static_cast<bool>(in >> e.x >> e.y) && e.x >= 320 && e.y >= 240 && e.x <= 4096 && e.y <= 4096 && !(in >> more);
@@ -175,7 +178,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
         }
         if (!ok) {
             error = "line " + std::to_string(number) +
-                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME wheel X Y DX DY, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME walk PLACE, FRAME hunt NAME, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off|through] or FRAME resize W H";
+                    ": not FRAME keydown|keyup KEY, FRAME mousedown|mouseup|mousemove X Y, FRAME wheel X Y DX DY, FRAME text TEXT, FRAME shot NAME [PANEL], FRAME wait PANEL [NPC], FRAME hears NPC, FRAME gone PANEL, FRAME arrives [LEVEL], FRAME becomes HERO, FRAME walk PLACE, FRAME hunt NAME, FRAME reads TEXT (a wait, with an optional last \"within SECONDS\"), FRAME fight [off|through], FRAME revive [off] or FRAME resize W H";
             return false;
         }
         parts.back().events.push_back(std::move(e));
@@ -195,6 +198,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
     script.expired_.clear();
     script.fighting_ = false;
     script.through_ = false;
+    script.reviving_ = false;
     return true;
 }
 
@@ -268,6 +272,8 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
         } else if (e.action == "fight") {
             fighting_ = e.key != "off";
             through_ = e.key == "through";
+        } else if (e.action == "revive") {
+            reviving_ = e.key != "off";
         } else {
             Push(e, windowId);
         }

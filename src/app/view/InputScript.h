@@ -49,6 +49,14 @@
 //                         after the nearest living foe out of sight, and into the warp gate
 //                         once it is open
 //  190 fight off          the move keys let go, and no more of it
+//  195 revive             from here on, whenever the person's own hero has fallen and the HUD
+//                         shows its revive button, the person clicks that button where the
+//                         window draws it and then the revive offer's confirm where that is
+//                         drawn, once each fall (app/view/PersonRevive.h); an offer with no
+//                         revive left, or one the diamonds do not pay (its warning shows), is
+//                         not pressed again. A mode without revives shows no button: nothing
+//                         is pressed
+//  198 revive off         no more of it
 //  200 walk GuideBagBottle
 //                         as wait, until the hero stands at the scene's object so named (where
 //                         the window draws it), walking there meanwhile as the fight walks: W A S
@@ -137,6 +145,8 @@ public:
     [[nodiscard]] bool Fighting() const { return fighting_; }
     // That fight is a "fight through".
     [[nodiscard]] bool FightsThrough() const { return fighting_ && through_; }
+    // A "revive" was played and no "revive off" after it.
+    [[nodiscard]] bool Reviving() const { return reviving_; }
     // The walk or hunt the part's frames stand at while the hero is not there yet (null: none,
     // and once a wait has held past its bound).
     [[nodiscard]] const Event* Walking() const;
@@ -152,6 +162,7 @@ private:
     std::string expired_;
     bool fighting_ = false;
     bool through_ = false;
+    bool reviving_ = false;
     // Whether the wait begun at since_ is past its bound now (then expired_ says so).
     bool Expire(double now, double within, int line, const std::string& what);
 };

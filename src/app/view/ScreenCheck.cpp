@@ -254,22 +254,37 @@ std::vector<std::string> ScreenCheck::Controls(engine::World& world) {
     // Where the controls sit once their popups are open: a script's press comes later.
     const OpenedPopups opened(world);
     engine::Canvas::ForceUpdateCanvases();
-    const int height = engine::Camera::ScreenHeight();
     for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
         const engine::GameObject& g = control->GetGameObject();
-        if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
-        const auto* rt = g.GetComponent<engine::RectTransform>();
-        const engine::Canvas* canvas = engine::Canvas::Of(g);
-        if (rt == nullptr || canvas == nullptr || rt->CanvasRect().width <= 0.0f || rt->CanvasRect().height <= 0.0f) continue;
-        const engine::Vector2 at = canvas->CanvasToScreen(rt->CanvasRect().Center());
-        // Only what a press there reaches: the control itself or a part of it.
-        const engine::Graphic* hit = engine::EventSystem::Raycast(at);
-        bool reached = false;
-        for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr && !reached; h = h->Parent()) reached = h == &g;
-        if (!reached) continue;
-        out.push_back(std::to_string(static_cast<int>(at.x)) + " " + std::to_string(height - static_cast<int>(at.y)) + " " + PathOf(g));
+        const std::optional<std::pair<int, int>> at = Reached(*control, false);
+        if (!at) continue;
+        out.push_back(std::to_string(at->first) + " " + std::to_string(at->second) + " " + PathOf(g));
     }
     return out;
+}
+
+std::optional<std::pair<int, int>> ScreenCheck::PressPoint(const engine::GameObject& control) {
+    const auto* selectable = control.GetComponent<engine::Selectable>();
+    return selectable != nullptr ? Reached(*selectable, true) : std::nullopt;
+}
+
+std::optional<std::pair<int, int>> ScreenCheck::Reached(const engine::Selectable& control, bool inWindow) {
+    const engine::GameObject& g = control.GetGameObject();
+    if (!control.Enabled() || !control.interactable || !Shown(g)) return std::nullopt;
+    const auto* rt = g.GetComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = engine::Canvas::Of(g);
+    if (rt == nullptr || canvas == nullptr || rt->CanvasRect().width <= 0.0f || rt->CanvasRect().height <= 0.0f) return std::nullopt;
+    const engine::Vector2 at = canvas->CanvasToScreen(rt->CanvasRect().Center());
+    const int height = engine::Camera::ScreenHeight();
+    if (inWindow && (at.x < 0.0f || at.y < 0.0f || at.x >= static_cast<float>(engine::Camera::ScreenWidth()) || at.y >= static_cast<float>(height))) {
+        return std::nullopt;
+    }
+    // Only what a press there reaches: the control itself or a part of it.
+    const engine::Graphic* hit = engine::EventSystem::Raycast(at);
+    bool reached = false;
+    for (const engine::GameObject* h = hit ? &hit->GetGameObject() : nullptr; h != nullptr && !reached; h = h->Parent()) reached = h == &g;
+    if (!reached) return std::nullopt;
+    return std::pair{static_cast<int>(at.x), height - static_cast<int>(at.y)};
 }
 
 std::string ScreenCheck::Describe(const std::string& screen, const ScreenFinding& finding) {

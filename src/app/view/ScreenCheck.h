@@ -16,10 +16,14 @@
 // for the hall's NPCs that talk drawn off the window or under a HUD control, which a person could
 // neither see nor walk up to; it writes the findings to DIR/screen-check.txt, one line each: "SCREEN: ELEMENT PROBLEM".
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
+class GameObject;
+class Selectable;
 class World;
 }
 
@@ -46,8 +50,15 @@ public:
     // The controls a press reaches now, "X Y PATH" with the window pixel of their centre (from
     // the top left): what a person's script clicks (DIR/NAME.controls.txt).
     static std::vector<std::string> Controls(engine::World& world);
+    // The window pixel (from the top left) of a control's centre when a press there reaches it
+    // now: shown, interactable, inside the window and not under another widget; none otherwise.
+    static std::optional<std::pair<int, int>> PressPoint(const engine::GameObject& control);
     // "SCREEN: ELEMENT PROBLEM"
     static std::string Describe(const std::string& screen, const ScreenFinding& finding);
+
+private:
+    // As PressPoint; inWindow false: wherever the centre falls.
+    static std::optional<std::pair<int, int>> Reached(const engine::Selectable& control, bool inWindow);
 };
 
 }  // namespace app

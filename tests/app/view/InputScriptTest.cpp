@@ -86,6 +86,10 @@ TEST(InputScript, ReadsEveryActionAndNamesTheLineItCannotRead) {
         {"4 fight off now\n", false, "line 1"},
         {"4 fight through\n5 fight\n6 fight off\n", true, ""},
         {"4 fight through now\n", false, "line 1"},
+        {"at battle\n4 revive\nat finish\n1 revive off\n", true, ""},
+        {"4 revive on\n", false, "line 1"},
+        {"4 revive off now\n", false, "line 1"},
+        {"4 revive through\n", false, "line 1"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -585,6 +589,31 @@ TEST_F(InputScriptQueue, AFightThroughLastsUntilAPlainFightOrItsOff) {
     Frame(script, true);
     EXPECT_TRUE(script.Fighting());
     EXPECT_FALSE(script.FightsThrough());
+}
+
+TEST_F(InputScriptQueue, ARevivalStandsFromItsFrameThroughTheNextPartsUntilItsOffBesideTheFight) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("at battle\n1 revive\n2 fight\nat finish\n1 revive off\n", script, error)) << error;
+    using Seen = std::pair<bool, bool>;  // reviving, fighting
+    std::vector<Seen> seen;
+    for (int frame = 0; frame <= 2; ++frame) {
+        EXPECT_EQ(Frame(script, true), std::vector<std::string>{}) << "pushes nothing of its own";
+        seen.emplace_back(script.Reviving(), script.Fighting());
+    }
+    script.OnScreen("finish");
+    for (int frame = 0; frame <= 1; ++frame) {
+        Frame(script, true);
+        seen.emplace_back(script.Reviving(), script.Fighting());
+    }
+    EXPECT_EQ(seen, (std::vector<Seen>{{false, false}, {true, false}, {true, true}, {true, true}, {false, true}}));
+    EXPECT_TRUE(script.Done());
+    // A script read again begins without one.
+    ASSERT_TRUE(InputScript::Parse("0 revive\n", script, error));
+    Frame(script, true);
+    EXPECT_TRUE(script.Reviving());
+    ASSERT_TRUE(InputScript::Parse("0 keydown d\n", script, error));
+    EXPECT_FALSE(script.Reviving());
 }
 
 // The person's run and its restarts: each script reads, names each picture once (a name used
