@@ -135,6 +135,7 @@
 #include "sim/input/TandemInput.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
@@ -1243,13 +1244,24 @@ void RunBattle::LoadLevelScene() {
     // The tags of the first drops made (their ids).
     StockLists<battle::level::SerializeEntry>(kFewLists, kListRoom);
     StockLists<sim::TDCollider2D*>(kFewLists, kListRoom);
+    // A drop's flight: the parts it switches off until it lands.
+    StockLists<sim::FastPhysicsItem*>(kFewLists, kListRoom);
+    StockLists<engine::Ref<sim::TDCollider2D>>(kFewLists, kListRoom);
+    StockLists<engine::Ref<sim::FastPhysicsItem>>(kFewLists, kListRoom);
     // A synced destroy's listeners and the objects a destroy frees (first needed mid-battle).
     StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<engine::Object>>(kFewLists, kListRoom);
+    // The destroyed objects wait in these lists too, a wave of them at once.
+    engine::StockRoom<std::unique_ptr<engine::Object>>(kFewLists, kStockedObjects);
     // A character's first freed buffs: their records and objects wait in lists until the purge.
     StockLists<std::unique_ptr<battle::buffs::BuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::DelayActiveBuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::BaseBuffSkill>>(kFewLists, kListRoom);
+    // A hero's first buffs from a bottle: the weapon modifiers a stat buff makes and hands to the
+    // equipment and its weapon; a multi-scene potion's names.
+    StockLists<std::unique_ptr<battle::skills::BaseSkillBuff>>(kFewLists, kListRoom);
+    StockLists<battle::skills::BaseSkillBuff*>(kFewLists, kListRoom);
+    StockLists<std::string>(kFewLists, kListRoom);
     // A spawned weapon's walk of its user's components.
     constexpr std::size_t kComponentRoom = 32;
     StockLists<engine::Component*>(kFewLists, kComponentRoom);
@@ -1262,8 +1274,12 @@ void RunBattle::LoadLevelScene() {
     constexpr std::size_t kFewDraws = 4;
     battle::level::StockChestDraws(kFewDraws);
     battle::level::DropUtils::StockSpotJobs(kFewDraws);
+    // The queued spot searches (the warp gate's, a pushed character's).
+    sim::LegalPosition::StockJobs(kFewDraws, kListRoom);
     battle::level::PickUpManager::StockLists(kFewLists);
     battle::level::BasePickUpController::ReserveGotToast();
+    // The route map's data is made now, not when the level's end asks for the next scene.
+    (void)battle::bigmap::BigMapManager::Data();
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
     // took a tick's worth of blocks. They are made in the template space, out of the simulation.
