@@ -121,6 +121,7 @@
 #include "core/timers/VessaTimerManager.h"
 #include "core/events/EventName.h"
 #include "core/events/EventDispatcher.h"
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -1252,7 +1253,7 @@ void RunBattle::LoadLevelScene() {
     StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<engine::Object>>(kFewLists, kListRoom);
     // The destroyed objects wait in these lists too, a wave of them at once.
-    engine::StockRoom<std::unique_ptr<engine::Object>>(kFewLists, kStockedObjects);
+    engine::StockRoom<std::unique_ptr<engine::Object>>(kStockedObjects, kStockedObjects);
     // A character's first freed buffs: their records and objects wait in lists until the purge.
     StockLists<std::unique_ptr<battle::buffs::BuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::DelayActiveBuffSkillData>>(kFewLists, kListRoom);
@@ -1282,16 +1283,21 @@ void RunBattle::LoadLevelScene() {
     (void)battle::bigmap::BigMapManager::Data();
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
-    // took a tick's worth of blocks. They are made in the template space, out of the simulation.
+    // took a tick's worth of blocks. They are made in the template space, out of the simulation;
+    // their classes' copies are readied, and a wave of coins' blocks kept.
+    engine::pool::Reserve(sizeof(battle::level::GoldItem), kStockedObjects);
     if (const auto& gold = config::GoldConfig::Instance()) {
         for (const auto& row : gold->rowList()) {
-            if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+            if (row->PrefabName.empty()) continue;
+            if (const engine::GameObject* coin = LevelTemplate(row->PrefabName)) engine::World::PrepareCopies(*coin);
         }
     }
     // So are the bottles a kill or a chest drops.
     if (const auto& bottles = config::BottleConfig::Instance()) {
         for (const auto& row : bottles->rowList()) {
-            LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
+            const engine::GameObject* bottle =
+                LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
+            if (bottle) engine::World::PrepareCopies(*bottle);
         }
     }
     // A pick-up tells of itself in a toast: the toast popup and its items are made now, as a
