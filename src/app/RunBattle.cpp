@@ -1252,8 +1252,6 @@ void RunBattle::LoadLevelScene() {
     // A synced destroy's listeners and the objects a destroy frees (first needed mid-battle).
     StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<engine::Object>>(kFewLists, kListRoom);
-    // The destroyed objects wait in these lists too, a wave of them at once.
-    engine::StockRoom<std::unique_ptr<engine::Object>>(kStockedObjects, kStockedObjects);
     // A character's first freed buffs: their records and objects wait in lists until the purge.
     StockLists<std::unique_ptr<battle::buffs::BuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::DelayActiveBuffSkillData>>(kFewLists, kListRoom);
