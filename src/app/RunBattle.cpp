@@ -147,6 +147,7 @@
 #include "battle/level/SceneFindNode.h"
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/TDPhysics2D.h"
 #include "sim/physics/Collider2D.h"
@@ -1261,6 +1262,9 @@ void RunBattle::LoadLevelScene() {
     StockLists<std::unique_ptr<battle::skills::BaseSkillBuff>>(kFewLists, kListRoom);
     StockLists<battle::skills::BaseSkillBuff*>(kFewLists, kListRoom);
     StockLists<std::string>(kFewLists, kListRoom);
+    // A tick's delivered paths: their errors and callbacks, a crowd's worth at once.
+    engine::StockRoom<std::string>(kFewLists, kStockedObjects);
+    StockLists<sim::PathCallBack>(kFewLists, kStockedObjects);
     // A spawned weapon's walk of its user's components.
     constexpr std::size_t kComponentRoom = 32;
     StockLists<engine::Component*>(kFewLists, kComponentRoom);
