@@ -121,6 +121,7 @@
 #include "core/timers/VessaTimerManager.h"
 #include "core/events/EventName.h"
 #include "core/events/EventDispatcher.h"
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -135,6 +136,7 @@
 #include "sim/input/TandemInput.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
@@ -145,6 +147,7 @@
 #include "battle/level/SceneFindNode.h"
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/TDPhysics2D.h"
 #include "sim/physics/Collider2D.h"
@@ -1243,6 +1246,10 @@ void RunBattle::LoadLevelScene() {
     // The tags of the first drops made (their ids).
     StockLists<battle::level::SerializeEntry>(kFewLists, kListRoom);
     StockLists<sim::TDCollider2D*>(kFewLists, kListRoom);
+    // A drop's flight: the parts it switches off until it lands.
+    StockLists<sim::FastPhysicsItem*>(kFewLists, kListRoom);
+    StockLists<engine::Ref<sim::TDCollider2D>>(kFewLists, kListRoom);
+    StockLists<engine::Ref<sim::FastPhysicsItem>>(kFewLists, kListRoom);
     // A synced destroy's listeners and the objects a destroy frees (first needed mid-battle).
     StockLists<sim::ISyncedDestroyListener*>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<engine::Object>>(kFewLists, kListRoom);
@@ -1250,6 +1257,14 @@ void RunBattle::LoadLevelScene() {
     StockLists<std::unique_ptr<battle::buffs::BuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::DelayActiveBuffSkillData>>(kFewLists, kListRoom);
     StockLists<std::unique_ptr<battle::buffs::BaseBuffSkill>>(kFewLists, kListRoom);
+    // A hero's first buffs from a bottle: the weapon modifiers a stat buff makes and hands to the
+    // equipment and its weapon; a multi-scene potion's names.
+    StockLists<std::unique_ptr<battle::skills::BaseSkillBuff>>(kFewLists, kListRoom);
+    StockLists<battle::skills::BaseSkillBuff*>(kFewLists, kListRoom);
+    StockLists<std::string>(kFewLists, kListRoom);
+    // A tick's delivered paths: their errors and callbacks, a crowd's worth at once.
+    engine::StockRoom<std::string>(kFewLists, kStockedObjects);
+    StockLists<sim::PathCallBack>(kFewLists, kStockedObjects);
     // A spawned weapon's walk of its user's components.
     constexpr std::size_t kComponentRoom = 32;
     StockLists<engine::Component*>(kFewLists, kComponentRoom);
@@ -1262,20 +1277,29 @@ void RunBattle::LoadLevelScene() {
     constexpr std::size_t kFewDraws = 4;
     battle::level::StockChestDraws(kFewDraws);
     battle::level::DropUtils::StockSpotJobs(kFewDraws);
+    // The queued spot searches (the warp gate's, a pushed character's).
+    sim::LegalPosition::StockJobs(kFewDraws, kListRoom);
     battle::level::PickUpManager::StockLists(kFewLists);
     battle::level::BasePickUpController::ReserveGotToast();
+    // The route map's data is made now, not when the level's end asks for the next scene.
+    (void)battle::bigmap::BigMapManager::Data();
     ReserveSightRoom(parts_->sight);
     // The coins a kill drops are read before the first kill: reading a template file at the kill
-    // took a tick's worth of blocks. They are made in the template space, out of the simulation.
+    // took a tick's worth of blocks. They are made in the template space, out of the simulation;
+    // their classes' copies are readied, and a wave of coins' blocks kept.
+    engine::pool::Reserve(sizeof(battle::level::GoldItem), kStockedObjects);
     if (const auto& gold = config::GoldConfig::Instance()) {
         for (const auto& row : gold->rowList()) {
-            if (!row->PrefabName.empty()) LevelTemplate(row->PrefabName);
+            if (row->PrefabName.empty()) continue;
+            if (const engine::GameObject* coin = LevelTemplate(row->PrefabName)) engine::World::PrepareCopies(*coin);
         }
     }
     // So are the bottles a kill or a chest drops.
     if (const auto& bottles = config::BottleConfig::Instance()) {
         for (const auto& row : bottles->rowList()) {
-            LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
+            const engine::GameObject* bottle =
+                LevelTemplate(row->PrefabName.empty() ? battle::level::DropUtils::kBottlePrefab : row->PrefabName);
+            if (bottle) engine::World::PrepareCopies(*bottle);
         }
     }
     // A pick-up tells of itself in a toast: the toast popup and its items are made now, as a

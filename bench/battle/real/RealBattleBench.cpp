@@ -19,11 +19,10 @@
 // and after the runs the growth: the cost of a tick with two hundred monsters over the cost with
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
-// the monsters double; and no allocation a tick once warm (last measured in the debug build:
-// the demo run 36 allocations over its 1,576 measured ticks, 0.023 a tick on 0.82% of them,
-// with its popups built and shown as in the client, most of it the level's end (its warp gate
-// and banner), a hero's first buffs and first uses in the battle; the crowds 3 and 10; the
-// README's performance table has the history). The records must be made again after a change
+// the monsters double; and no allocation a tick once warm (last measured in the release build:
+// the demo run 2 allocations over its 1,576 measured ticks, on 0.13% of them, with its popups
+// built and shown as in the client: a missing translation noted and a skill class's first block;
+// the crowds 1 each; the README's performance table has the history). The records must be made again after a change
 // to the battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):

@@ -47,10 +47,11 @@ void DelayActiveBuffSkillData::Clean() {
 void BuffHolderState::Clear() { *this = BuffHolderState{}; }
 
 BuffSkillContainer::~BuffSkillContainer() {
-    // The free lists' storage serves the next character's first freed buffs.
+    // The lists' storage serves the next character's first buffs.
     engine::ReturnRoom(freeDelayRecords_);
     engine::ReturnRoom(freeRecords_);
     engine::ReturnRoom(retired_);
+    engine::ReturnRoom(buffSkillDataList);
 }
 
 void BuffSkillContainer::Retire(std::unique_ptr<BaseBuffSkill> buff) {
@@ -164,6 +165,7 @@ int BuffSkillContainer::AddRow(const BuffRowPtr& requested, int addHolderIndex, 
 
     RaiseHudEvents(*row, *data);
     const int added = data->index;
+    engine::BorrowRoom(buffSkillDataList);
     buffSkillDataList.push_back(std::move(data));
     RunBuffCountChecks(addHolderIndex, targetHolderIndex);
     return added;

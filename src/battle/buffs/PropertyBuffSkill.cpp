@@ -8,6 +8,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/skills/AddWeaponSpeedAtTickSkillBuff.h"
 #include "battle/skills/SkillBuffs.h"
+#include "platform/engine/ScratchList.h"
 
 namespace battle::buffs {
 
@@ -57,7 +58,7 @@ void PropertyBuffSkill::ChangeProperty() {
         if (first) {
             auto buff = std::make_unique<skills::AttackIntervalSkillBuff>();
             buff->Init(Milli(r.AddAttackSpped));
-            skillBuffList.push_back(std::move(buff));
+            KeepSkillBuff(std::move(buff));
         }
     }
     h.ChangeAddGoldFallProbability(r.AddGoldFallProbability);
@@ -66,18 +67,18 @@ void PropertyBuffSkill::ChangeProperty() {
     if (first && r.ReduceReloadTimePercent != 0) {
         auto buff = std::make_unique<skills::ReloadSkillBuff>();
         buff->Init(r.ReduceReloadTimePercent);
-        skillBuffList.push_back(std::move(buff));
+        KeepSkillBuff(std::move(buff));
     }
     if (first && r.AddBulletNum != 0) {
         auto buff = std::make_unique<skills::AddBulletNumSkillBuff>();
         buff->Init(r.AddBulletNum);
-        skillBuffList.push_back(std::move(buff));
+        KeepSkillBuff(std::move(buff));
     }
     if (first && r.AddWeaponSpeedTick) {
         // The weapon's attack streak: each listed attack count brings its speed step.
         auto buff = std::make_unique<skills::AddWeaponSpeedAtTickSkillBuff>();
         buff->Init(*r.AddWeaponSpeedTick, ListOrEmpty(r.AddWeaponSpeedWhenAtTick));
-        skillBuffList.push_back(std::move(buff));
+        KeepSkillBuff(std::move(buff));
     }
     BuffCharacters* characters = world_->characters;
     if (characters != nullptr && characters->HasEquipment(h.index)) {
@@ -148,10 +149,17 @@ void PropertyBuffSkill::DeleteProperty() {
     h.addReduceDamagePercent += -Milli(r.AddReduceDamagePercent);
 }
 
+PropertyBuffSkill::~PropertyBuffSkill() { engine::ReturnRoom(skillBuffList); }
+
+void PropertyBuffSkill::KeepSkillBuff(std::unique_ptr<skills::BaseSkillBuff> buff) {
+    engine::BorrowRoom(skillBuffList);
+    skillBuffList.push_back(std::move(buff));
+}
+
 void PropertyBuffSkill::OnDelete() {
     // The undo runs while the container is still set; the base clears it.
     BaseBuffSkill::OnDelete();
-    skillBuffList.clear();
+    engine::ReturnRoom(skillBuffList);
 }
 
 }  // namespace battle::buffs

@@ -15,6 +15,7 @@ namespace battle::buffs {
 
 class PropertyBuffSkill : public BaseBuffSkill {
 public:
+    ~PropertyBuffSkill() override;
     void ChangeProperty() override;
     void DeleteProperty() override;
     void OnDelete() override;
@@ -24,6 +25,8 @@ public:
     std::vector<std::unique_ptr<skills::BaseSkillBuff>> skillBuffList;
 
 private:
+    // The list takes a gone buff's storage before its first modifier.
+    void KeepSkillBuff(std::unique_ptr<skills::BaseSkillBuff> buff);
     void EnterState(std::vector<std::pair<const BaseBuffSkill*, int>>& entries, int value,
                     const std::function<void(int)>& set);
     void LeaveState(std::vector<std::pair<const BaseBuffSkill*, int>>& entries, int value,

@@ -2,6 +2,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "platform/engine/ScratchList.h"
 
 namespace battle::equipment {
 
@@ -63,7 +64,12 @@ buffs::PotionSlots* EquipmentBuffCharacters::Potions(int holderIndex) {
 buffs::PotionSlots* EquipmentBuffCharacters::MakePotions(int holderIndex) {
     EquipmentManager* m = Equipment(holderIndex);
     if (m == nullptr) return nullptr;
-    if (!m->bottleSlots) m->bottleSlots.emplace();
+    if (!m->bottleSlots) {
+        // The first multi-scene potion's lists take a gone character's storage.
+        m->bottleSlots.emplace();
+        engine::BorrowRoom(m->bottleSlots->bottleLeftList);
+        engine::BorrowRoom(m->bottleSlots->bottleLeftTimesList);
+    }
     return &*m->bottleSlots;
 }
 

@@ -41,6 +41,11 @@ bool CanUse(PropertyHolder& holder) {
 EquipmentManager::EquipmentManager() : throwCardHolderPos(FP::MaxValue, FP::Zero) {}
 
 EquipmentManager::~EquipmentManager() {
+    engine::ReturnRoom(weaponSkillBuffList);
+    if (bottleSlots) {
+        engine::ReturnRoom(bottleSlots->bottleLeftTimesList);
+        engine::ReturnRoom(bottleSlots->bottleLeftList);
+    }
     // Cards still held go back to their pool; their buffs belong to the holder's container.
     for (auto* list : {&talentCardList, &baseCardList, &rewardCardList, &cardPackageList, &pickUpCardList, &PetCardList}) {
         if (!*list) continue;
@@ -392,6 +397,7 @@ void EquipmentManager::AutoAddExtraWeapon() {
 
 void EquipmentManager::AddSkillBuff(skills::BaseSkillBuff& buff) {
     if (std::find(weaponSkillBuffList.begin(), weaponSkillBuffList.end(), &buff) != weaponSkillBuffList.end()) return;
+    engine::BorrowRoom(weaponSkillBuffList);
     weaponSkillBuffList.push_back(&buff);
     if (BaseWeapon* w = weapon.Get()) w->AddSkillBuff(buff);
 }

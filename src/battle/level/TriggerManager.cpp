@@ -36,6 +36,8 @@ namespace {
 
 // The gate keeps clear of the items of Default and layers 20, 21, 24 and 25 too.
 constexpr int kWarpGateAvoidMask = 0x03300001;
+// Made at start: a level's end makes no name for its gate.
+const std::string kGateTemplateName(TriggerManager::kWarpGateTemplate);
 
 engine::Ref<TriggerManager>& Fallback() {
     static engine::Ref<TriggerManager> fallback;
@@ -49,6 +51,23 @@ void ShowBannerEvent(int color, const std::string& text, const std::string& soun
 }
 
 }  // namespace
+
+// The spot callback keeps only this record's address, which a std::function holds without a heap
+// block; the record keeps itself (`waiting`) until the answer comes, the manager gone or not.
+struct TriggerManager::GateSpot {
+    engine::Ref<TriggerManager> manager;
+    const engine::GameObject* gateTemplate = nullptr;
+    TDVector2 pos;
+    std::shared_ptr<GateSpot> waiting;
+
+    void Place(std::span<const TDVector2> spots) {
+        const std::shared_ptr<GateSpot> keep = std::move(waiting);
+        TriggerManager* m = manager.Get();
+        if (!m) return;
+        const TDVector2 at = spots.empty() ? pos : spots.front();
+        m->warpGate_ = engine::Ref<engine::GameObject>(SyncedInstantiateAt(*gateTemplate, at));
+    }
+};
 
 TriggerManager* TriggerManager::Instance() {
     // A running lockstep without a trigger manager has none: never another peer's.
@@ -65,6 +84,7 @@ void TriggerManager::OnDestroy() {
 void TriggerManager::OnSyncedStart() {
     usedDropCells.clear();
     engine::Ref<TriggerManager> self(this);
+    if (!gateSpot_) gateSpot_ = std::make_shared<GateSpot>();
     // The level's scaling is read with the scene's start; timed stages switch once per tick.
     std::vector<std::string> keys;
     if (const auto* scene = GetComponent<SceneSerializeData>()) {
@@ -486,7 +506,7 @@ void TriggerManager::CreateWarpGate(TDVector2 pos, TDVector2 size, bool isForce)
     if (isCreatedWarpGate_ && !isForce) return;
     isCreatedWarpGate_ = true;
     LevelServices& services = LevelServices::Get();
-    const engine::GameObject* gateTemplate = services.LoadTemplate(kWarpGateTemplate);
+    const engine::GameObject* gateTemplate = services.LoadTemplate(kGateTemplateName);
     if (!gateTemplate) {
         engine::Logger::Error(std::string(kWarpGateTemplate) + " 找不到");
         return;
@@ -527,12 +547,14 @@ void TriggerManager::CreateWarpGate(TDVector2 pos, TDVector2 size, bool isForce)
             search.characterSize = size;
             search.objectSize = HolderPlacement::GetCalculateLegalPositionPrefabSize(nullptr, *gateTemplate);
             search.fastPhysicsMask = kWarpGateAvoidMask;
-            LevelServices::Get().LegalPositions(search, [self, gateTemplate, pos](std::span<const TDVector2> spots) {
-                TriggerManager* manager = self.Get();
-                if (!manager) return;
-                const TDVector2 at = spots.empty() ? pos : spots.front();
-                manager->warpGate_ = engine::Ref<engine::GameObject>(SyncedInstantiateAt(*gateTemplate, at));
-            });
+            // A forced second gate while the first is still looked for takes a record of its own.
+            if (!m->gateSpot_ || m->gateSpot_->waiting) m->gateSpot_ = std::make_shared<GateSpot>();
+            GateSpot* const spot = m->gateSpot_.get();
+            spot->manager = self;
+            spot->gateTemplate = gateTemplate;
+            spot->pos = pos;
+            spot->waiting = m->gateSpot_;
+            LevelServices::Get().LegalPositions(search, [spot](std::span<const TDVector2> spots) { spot->Place(spots); });
         },
         FP(1));
     Events().Dispatcher(events::kCreateWarpGate);

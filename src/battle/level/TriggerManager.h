@@ -215,6 +215,9 @@ private:
     void EnterScene(const std::string& nextScene);
     static bool IntKeyIsOne(BaseTrigger& trigger);
 
+    // The gate's place while its spot is looked for (made with the level's start).
+    struct GateSpot;
+    std::shared_ptr<GateSpot> gateSpot_;
     std::map<TriggerType, int> triggerNumDic_;
     int sceneChangeTriggerNum_ = 0;
     int enterWarpGateTriggerNum_ = 0;

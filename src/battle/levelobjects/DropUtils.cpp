@@ -43,6 +43,12 @@ using sim::TDVector2;
 
 namespace {
 
+// The drops' common templates by name, made at start: a first drop of a kind makes no name.
+const std::string kCardTemplate(DropUtils::kCardPrefab);
+const std::string kSkillHolderTemplate(DropUtils::kSkillHolderPrefab);
+const std::string kBottleTemplate(DropUtils::kBottlePrefab);
+const std::string kMaterialTemplate(DropUtils::kMaterialPrefab);
+
 // The viewers of one roll each: every player's trueIndex (in the players' order) with FallType
 // 0, everyone (-1) with -1, else the protected holder. In a list kept from drop to drop.
 struct Viewers {
@@ -301,29 +307,25 @@ engine::GameObject* DropUtils::CreateAt(const std::string& name, const TDVector2
 }
 
 engine::GameObject* DropUtils::CreateCard(const config::CardConfigRow& row, const TDVector2& pos) {
-    static const std::string common(kCardPrefab);
-    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabPath, common), pos);
+    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabPath, kCardTemplate), pos);
     if (obj) Tag(*obj, "CardConfig", row.ID);
     return obj;
 }
 
 engine::GameObject* DropUtils::CreateSkillHolderItem(const config::SkillHolderConfigRow& row, const TDVector2& pos) {
-    static const std::string common(kSkillHolderPrefab);
-    engine::GameObject* obj = CreateAt(common, pos);
+    engine::GameObject* obj = CreateAt(kSkillHolderTemplate, pos);
     if (obj) Tag(*obj, "SkillHolder", row.Id);
     return obj;
 }
 
 engine::GameObject* DropUtils::CreateBottle(const config::BottleConfigRow& row, const TDVector2& pos) {
-    static const std::string common(kBottlePrefab);
-    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabName, common), pos);
+    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabName, kBottleTemplate), pos);
     if (obj) Tag(*obj, "BottleConfig", row.ID);
     return obj;
 }
 
 engine::GameObject* DropUtils::CreateMaterialFall(const config::MaterialFallConfigRow& row, const TDVector2& pos) {
-    static const std::string common(kMaterialPrefab);
-    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabPath, common), pos);
+    engine::GameObject* obj = CreateAt(NamedOr(row.PrefabPath, kMaterialTemplate), pos);
     if (obj) Tag(*obj, "ConfigKey", row.ID);
     return obj;
 }

@@ -243,6 +243,7 @@ void StockChestDraws(std::size_t count) {
     constexpr std::size_t kSpotRoom = 16;
     std::vector<std::shared_ptr<ChestDraw>>& draws = ChestDraws();
     if (draws.capacity() < 2 * count) draws.reserve(2 * count);
+    config::ReserveTreasureDraws(4 * kEntryRoom);
     while (draws.size() < count) {
         auto draw = std::make_shared<ChestDraw>();
         draw->entries.reserve(kEntryRoom);

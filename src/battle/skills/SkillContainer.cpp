@@ -33,6 +33,7 @@ void SkillContainer::Init(const config::SkillContainerConfigRow& newRow, SkillHo
 // A weapon's containers come and go with it: their lists and long names keep their storage for
 // the next one's, in the order the members went before (the last declared first).
 SkillContainer::~SkillContainer() {
+    engine::ReturnRoom(skillBuffList);
     engine::SpareNames::Give(std::move(skillUseEventName));
     engine::SpareNames::Give(std::move(userName));
     engine::ReturnRoom(accumlateSkills);
@@ -335,6 +336,7 @@ void SkillContainer::Destroy() {
 void SkillContainer::AddSkillBuff(BaseSkillBuff& skillBuff) {
     if (std::find(skillBuffList.begin(), skillBuffList.end(), &skillBuff) != skillBuffList.end()) return;
     skillBuff.Add(*this);
+    engine::BorrowRoom(skillBuffList);
     skillBuffList.push_back(&skillBuff);
 }
 

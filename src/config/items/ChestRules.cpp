@@ -26,14 +26,19 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
 
 namespace {
 
+// Kept from chest to chest (a draw does not reach another).
+std::vector<size_t>& Chosen() {
+  thread_local std::vector<size_t> chosen;
+  return chosen;
+}
+
 void FillTreasureEntries(std::vector<DroppedItem>& items, const TreasureConfigRow& row,
                          const std::function<int(int)>& scaleGold, const StreamRange& range) {
   const std::vector<int>& odds = RequiredList(row.Probability, TreasureConfig::Name, row.ID, "Probability");
   const std::vector<int>& types = RequiredList(row.Type, TreasureConfig::Name, row.ID, "Type");
   const std::vector<std::string>& ids = RequiredList(row.ItemId, TreasureConfig::Name, row.ID, "ItemId");
   const std::vector<int>& nums = RequiredList(row.Num, TreasureConfig::Name, row.ID, "Num");
-  // Kept from chest to chest (a draw does not reach another).
-  thread_local std::vector<size_t> chosen;
+  std::vector<size_t>& chosen = Chosen();
   chosen.clear();
   if (row.SurelyNum <= 0) {
     chosen.reserve(odds.size());
@@ -64,6 +69,8 @@ void FillTreasureEntries(std::vector<DroppedItem>& items, const TreasureConfigRo
 }
 
 }  // namespace
+
+void ReserveTreasureDraws(std::size_t room) { Chosen().reserve(room); }
 
 void ChooseTreasureEntriesInto(std::vector<DroppedItem>& items, const TreasureConfigRow& row,
                                const std::function<int(int)>& scaleGold, const StreamRange& range) {

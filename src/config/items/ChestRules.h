@@ -2,6 +2,7 @@
 // How a chest's contents are chosen when it opens, and how the run statistics class a chest.
 // Chest chances are whole percent, drawn on the Treasure stream.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,10 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row,
 void ChooseTreasureEntriesInto(std::vector<DroppedItem>& items, const TreasureConfigRow& row,
                                const std::function<int(int)>& scaleGold = nullptr,
                                const StreamRange& range = SimulatedRange);
+
+// Readies this thread's list of a draw's chosen entries with room for `room` (a level's load:
+// its first chest then takes no block).
+void ReserveTreasureDraws(std::size_t room);
 
 // The most items one chest places: each is an object made in the tick that opens it.
 inline constexpr int kMaxChestItems = 1000;

@@ -18,6 +18,7 @@ namespace engine::pool {
 
 void* Allocate(std::size_t size) { return ::operator new(size); }
 void Free(void* block, std::size_t) noexcept { ::operator delete(block); }
+void Reserve(std::size_t, std::size_t) {}
 
 #else
 
@@ -115,6 +116,25 @@ void* Allocate(std::size_t size) {
         return b;
     }
     return Refill(&c, k);
+}
+
+void Reserve(std::size_t size, std::size_t count) {
+    const std::size_t k = ClassOf(size);
+    if (k >= kClasses || cacheGone) return;
+    Cache& c = cache;
+    std::size_t kept = 0;
+    for (const FreeBlock* b = c.heads[k]; b != nullptr && kept < count; b = b->next) ++kept;
+    if (kept >= count) return;
+    const std::size_t bytes = (k + 1) * kGranule;
+    const std::size_t cut = count - kept;
+    char* slab = static_cast<char*>(::operator new(cut * bytes));
+    for (std::size_t i = 0; i < cut; ++i) {
+        auto* b = reinterpret_cast<FreeBlock*>(slab + i * bytes);
+        b->next = c.heads[k];
+        c.heads[k] = b;
+    }
+    c.keptBytes += cut * bytes;
+    c.made[k] += cut;
 }
 
 void Free(void* block, std::size_t size) noexcept {

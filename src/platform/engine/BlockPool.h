@@ -17,6 +17,9 @@ namespace engine::pool {
 [[nodiscard]] void* Allocate(std::size_t size);
 // size: the size Allocate was given.
 void Free(void* block, std::size_t size) noexcept;
+// Keeps at least `count` free blocks of size's class on this thread, cut in one slab when fewer
+// are kept (a level's load readies the blocks its battle climbs to). Nothing for blocks over 4 KB.
+void Reserve(std::size_t size, std::size_t count);
 
 // For std::allocate_shared and the like.
 template <class T>

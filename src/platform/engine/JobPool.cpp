@@ -262,6 +262,20 @@ void JobHandle::Complete() const {
 }
 
 JobPool::JobPool(unsigned workers) : impl_(std::make_unique<detail::JobPoolImpl>()) {
+    // States made with the pool, with room for their batches: a tick whose jobs outnumber any
+    // tick's before (a worker still letting go of the last one's) takes a kept one.
+    constexpr std::size_t kStockedStates = 16;
+    constexpr std::size_t kStockedTasks = 64;
+    constexpr std::size_t kStockedDependents = 4;
+    impl_->all.reserve(4 * kStockedStates);
+    for (std::size_t i = 0; i < kStockedStates; ++i) {
+        auto state = std::make_shared<detail::JobState>();
+        state->pool = impl_.get();
+        state->done = true;  // as a finished job's: waiting for every kept state passes it
+        state->pendingTasks.reserve(kStockedTasks);
+        state->dependents.reserve(kStockedDependents);
+        impl_->all.push_back(std::move(state));
+    }
     for (unsigned i = 0; i < workers; ++i) impl_->workers.emplace_back([this] { impl_->WorkerLoop(); });
 }
 
@@ -305,6 +319,8 @@ JobHandle JobPool::ScheduleParallelFor(int count, int batchSize, std::function<v
     if (batchSize < 1) batchSize = 1;
     std::shared_ptr<JobState> state = impl_->NewState();
     state->body = std::move(body);
+    // A reused state's list grows at most once, to a new largest batch count.
+    if (count > 0) state->pendingTasks.reserve(static_cast<std::size_t>((count + batchSize - 1) / batchSize));
     for (int begin = 0; begin < count; begin += batchSize) {
         state->pendingTasks.push_back({state, nullptr, begin, std::min(count, begin + batchSize)});
     }

@@ -541,6 +541,11 @@ constexpr std::string_view kCloneSuffix = "(Clone)";
 
 }  // namespace
 
+void World::PrepareCopies(const GameObject& original) {
+    for (std::size_t i = 1; i < original.components_.size(); ++i) (void)PlanFor(*original.components_[i]);
+    for (const auto& child : original.children_) PrepareCopies(*child);
+}
+
 GameObject& World::CloneIntoTemplateSpace(const GameObject& original) {
     CloneScratch& scratch = cloneScratch;
     scratch.map.clear();

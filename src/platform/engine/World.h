@@ -119,6 +119,9 @@ public:
     void Destroy(Component& component);  // the transform cannot be destroyed (std::logic_error)
     // Room for that many destroys waiting for the frame's end (a level's loading, for its busiest tick).
     void ReserveDestroyQueue(std::size_t objects) { destroyQueue_.reserve(objects); }
+    // Readies this thread's copy of the original's component classes (a level's load, for the
+    // templates its battle makes: their first copy then takes no block for it).
+    static void PrepareCopies(const GameObject& original);
     void DestroyImmediate(GameObject& object);
     void DestroyImmediate(Component& component);
     // Moves a root object into the kept scene so that scene loads leave it alone.

@@ -74,6 +74,17 @@ void TandemCalculateLegalPositionExecuteData::ExecuteInMainThread() {
 
 void LegalPosition::ResetPoolForTesting() { Pool().clear(); }
 
+void LegalPosition::StockJobs(std::size_t count, std::size_t room) {
+    auto& pool = Pool();
+    pool.reserve(count);
+    while (pool.size() < count) {
+        auto job = std::make_unique<TandemCalculateLegalPositionExecuteData>();
+        job->request.checkAABBList.reserve(room);
+        job->createObjPosList.reserve(room);
+        pool.push_back(std::move(job));
+    }
+}
+
 void LegalPosition::Search(const TDPhysics2D* physics, const LegalPositionRequest& r, std::vector<AABB>* used,
                            std::vector<TDVector2>& out) {
     const TDVector2 p = r.playerPosition;
@@ -128,12 +139,16 @@ void LegalPosition::CalculateLegalPosition(const TDVector2& playerPosition, cons
     r.canCenter = canCenter;
     r.playerPosArea = playerPosArea;
     (void)Sector(playerRotation);  // fail here, on the caller's thread
+    TDPhysics2D* physics = TDPhysics2D::Instance();
+    const bool queued = physics && physics->ShouldQueue() && !forceSync;
+    std::unique_ptr<TandemCalculateLegalPositionExecuteData> taken(queued ? TakeJob() : nullptr);
+    // A queued search collects into its job's box list, which keeps its room from search to search.
+    if (taken) r.checkAABBList.swap(taken->request.checkAABBList);
     if (checkFastPhysicsLayerMask != 0 && collectFastPhysicsBoxes) {
         collectFastPhysicsBoxes(playerPosition, Cell(r) * FP(3), checkFastPhysicsLayerMask, r.checkAABBList);
     }
-    TDPhysics2D* physics = TDPhysics2D::Instance();
-    if (physics && physics->ShouldQueue() && !forceSync) {
-        TandemCalculateLegalPositionExecuteData* job = TakeJob();
+    if (taken) {
+        TandemCalculateLegalPositionExecuteData* job = taken.release();
         job->request = std::move(r);
         job->callBack = std::move(callBack);
         physics->AddExecuteInThread(job);

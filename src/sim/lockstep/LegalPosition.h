@@ -89,6 +89,9 @@ public:
                                        const TDVector2& createObjSize, int createNum, LegalPositionCallBack callBack,
                                        int layerMask, bool forceSync, bool canCenter, std::uint32_t playerPosArea,
                                        int checkFastPhysicsLayerMask);
+    // Jobs for count queued searches at once, their lists with room for room spots and boxes
+    // (a level's load: a search then takes no block).
+    static void StockJobs(std::size_t count, std::size_t room);
     // The search itself, at once. used: the step's handed-out boxes (queued searches), or null.
     static void Search(const TDPhysics2D* physics, const LegalPositionRequest& request, std::vector<AABB>* used,
                        std::vector<TDVector2>& out);

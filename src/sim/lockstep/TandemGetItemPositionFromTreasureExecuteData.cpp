@@ -21,6 +21,7 @@ std::uint32_t AreaIdAt(const TDVector2& pos) {
 TandemGetItemPositionFromTreasureExecuteData::TandemGetItemPositionFromTreasureExecuteData() {
     itemPositionList.reserve(BaseItemPostionList.size());
     posList.reserve(BaseItemPostionList.size());
+    delivered_.reserve(BaseItemPostionList.size());
 }
 
 void TandemGetItemPositionFromTreasureExecuteData::Execute(TDPhysics2D& physics2D) {

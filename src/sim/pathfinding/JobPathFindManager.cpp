@@ -46,6 +46,14 @@ public:
         std::lock_guard lock(mutex_);
         free_.clear();
     }
+    // At least `count` spaces of `nodeCount` cells kept, with room for as many given back: the
+    // first tick whose searches run on every thread at once takes none from the heap.
+    void Stock(std::size_t count, int nodeCount) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(free_, [nodeCount](const auto& w) { return w->NodeLength() < nodeCount; });
+        if (free_.capacity() < 2 * count) free_.reserve(2 * count);
+        while (free_.size() < count) free_.push_back(std::make_unique<PathHandlerStruct>(nodeCount));
+    }
 
 private:
     std::mutex mutex_;
@@ -212,6 +220,8 @@ void JobPathFindManager::Init() {
     s.pathFindSync = NewSlot();
     s.syncWorkSpace.reset();
     SizeWorkSpaces(s);
+    // A search on each worker and one on the scheduling thread.
+    if (s.workSpaceCells > 0) s.workSpaces.Stock(Pool().WorkerCount() + 1, s.workSpaceCells);
     s.pathFindAsyncIndex = 0;
     s.scheduledCount = 0;
     s.jobSlots.clear();

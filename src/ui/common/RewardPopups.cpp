@@ -62,6 +62,7 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
+using core::Utils::AppendTranslationSafely;
 
 engine::Popup& PopupOn(engine::Component& self) {
     auto* popup = self.GetGameObject().GetComponent<engine::Popup>();
@@ -892,15 +893,44 @@ struct RunItemLook {
     std::string name, introduction;  // translated: the tips bubble shows these
 };
 
-template <class Table>
-std::string Translated(std::string_view term) {
-    return GetTranslationSafely(Table::GetI2LocalizeTerm(term));
+// The look an item's fillers write, kept from item to item (main thread): an item shown again
+// puts its icon, name and introduction in the storage of the last one's.
+RunItemLook& KeptLook() {
+    static RunItemLook look;
+    return look;
 }
 
-// An item's introduction, looked up only when something shows it (its text or its tips).
+// The table's term ("Config/<Name>/<str>") put together in a kept buffer, made at start.
+std::string MakeTermRoom() {
+    std::string room;
+    room.reserve(128);
+    return room;
+}
+std::string g_term = MakeTermRoom();
+
+// The translation of the table's term written over out.
 template <class Table>
-std::string IntroductionIf(bool wanted, std::string_view term) {
-    return wanted ? Translated<Table>(term) : std::string();
+void TranslateInto(std::string& out, std::string_view term) {
+    g_term.assign("Config/");
+    g_term += Table::Name;
+    g_term += '/';
+    g_term += term;
+    out.clear();
+    AppendTranslationSafely(g_term, out);
+}
+
+// An item's look; its introduction is looked up only when something shows it (its text or its tips).
+template <class Table>
+void Describe(RunItemLook& look, const std::string& icon, int rarity, std::string_view name, bool introduced,
+              std::string_view introduction) {
+    look.icon.assign(icon);
+    look.rarity = rarity;
+    TranslateInto<Table>(look.name, name);
+    if (introduced) {
+        TranslateInto<Table>(look.introduction, introduction);
+    } else {
+        look.introduction.clear();
+    }
 }
 
 void ShowSprite(engine::Image& image, const std::string& path) { image.sprite = SpriteManager::LoadSpriteForce(path); }
@@ -923,7 +953,7 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
     // What the fillers below set. Each filler holds one reference, which a std::function keeps
     // inside itself: a filler with more captures takes a heap block at every item shown.
     struct Shown {
-        RunItemLook look;
+        RunItemLook& look;
         std::string_view rarityPrefix;
         std::optional<std::string> name, introduction;
         bool showBg = false;
@@ -932,11 +962,15 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
         const std::string& skinId;
         const std::string& bgSpritePath;
         bool introduced;
-    } shown{{}, raritySpritePath, {}, {}, false, {}, {}, skinId, bgSpritePath, introduceText != nullptr || btn != nullptr};
+    } shown{KeptLook(), raritySpritePath, {}, {}, false, {}, {}, skinId, bgSpritePath, introduceText != nullptr || btn != nullptr};
+    shown.look.icon.clear();
+    shown.look.rarity = 0;
+    shown.look.name.clear();
+    shown.look.introduction.clear();
     battle::level::DropUtils::ItemTypeCallbacks fill;
     fill.weapon = [&shown](const config::WeaponConfigRow& row) {
-        shown.look = {row.Sprite, row.Rarity, Translated<config::WeaponConfig>(row.Name_I2Localize),
-                      IntroductionIf<config::WeaponConfig>(shown.introduced, row.Introduce_I2Localize)};
+        Describe<config::WeaponConfig>(shown.look, row.Sprite, row.Rarity, row.Name_I2Localize, shown.introduced,
+                                       row.Introduce_I2Localize);
         if (!shown.skinId.empty()) {
             const auto skin = config::SkinConfig::Current().TryGet(shown.skinId);
             if (skin && skin->BaseWeaponSpritePath && !skin->BaseWeaponSpritePath->empty()) {
@@ -945,8 +979,8 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
         }
     };
     fill.gold = [&shown](const config::GoldConfigRow& row) {
-        shown.look = {row.Sprite, row.Rarity, Translated<config::GoldConfig>(row.Name_I2Localize),
-                      IntroductionIf<config::GoldConfig>(shown.introduced, row.Introduce_I2Localize)};
+        Describe<config::GoldConfig>(shown.look, row.Sprite, row.Rarity, row.Name_I2Localize, shown.introduced,
+                                     row.Introduce_I2Localize);
         if (row.Type == 1 && shown.rarityPrefix == "CardRewardNotification/rewardsGiftBox_") {
             shown.rarityPrefix = "CardRewardNotification/rewardsGiftBox_soul_";
         }
@@ -954,8 +988,8 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
         shown.introduction = GetTranslationSafely(row.Type == 4 ? "一本传奇书" : "一箱宝物") + GetGoldNameNum(row);
     };
     fill.card = [&shown](const config::CardConfigRow& row) {
-        shown.look = {row.Icon, row.CardRarity, Translated<config::CardConfig>(row.Name_I2Localize),
-                      IntroductionIf<config::CardConfig>(shown.introduced, row.Introduction_I2Localize)};
+        Describe<config::CardConfig>(shown.look, row.Icon, row.CardRarity, row.Name_I2Localize, shown.introduced,
+                                     row.Introduction_I2Localize);
         shown.showBg = true;
         const std::string rarity = std::to_string(row.CardRarity);
         shown.bgPath = row.CardRarity > 3 ? shown.bgSpritePath + rarity
@@ -964,24 +998,24 @@ void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button*
         if (row.IsCollect) shown.rarityNameSuffix = GetTranslationSafely("典藏卡牌");
     };
     fill.skillHolder = [&shown](const config::SkillHolderConfigRow& row) {
-        shown.look = {row.Spirte, row.Rarity, Translated<config::SkillHolderConfig>(row.Name_I2Localize),
-                      IntroductionIf<config::SkillHolderConfig>(shown.introduced, row.Introduction_I2Localize)};
+        Describe<config::SkillHolderConfig>(shown.look, row.Spirte, row.Rarity, row.Name_I2Localize, shown.introduced,
+                                            row.Introduction_I2Localize);
     };
     fill.bottle = [&shown](const config::BottleConfigRow& row) {
-        shown.look = {row.Sprite, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
-                      IntroductionIf<config::BottleConfig>(shown.introduced, row.Introduce_I2Localize)};
+        Describe<config::BottleConfig>(shown.look, row.Sprite, row.Rarity, row.Name_I2Localize, shown.introduced,
+                                       row.Introduce_I2Localize);
     };
     fill.materialFall = [&shown](const config::MaterialFallConfigRow& row) {
-        shown.look = {row.SpritePath, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
-                      IntroductionIf<config::BottleConfig>(shown.introduced, row.Introduction_I2Localize)};
+        Describe<config::BottleConfig>(shown.look, row.SpritePath, row.Rarity, row.Name_I2Localize, shown.introduced,
+                                       row.Introduction_I2Localize);
     };
     fill.cardPackage = [&shown](const config::NewCardPackageConfigRow& row) {
         const config::CardConfig& cards = config::CardConfig::Current();
         const auto card = cards.Get(row.ID);
         const int level = Account().data().newCardPackageData->GetCardLevel(row.ID);
         const auto& described = level < 1 ? card : cards.Get(row.ID + std::to_string(level));
-        shown.look = {card->Icon, card->CardRarity, Translated<config::CardConfig>(card->Name_I2Localize),
-                      IntroductionIf<config::CardConfig>(shown.introduced, described->Introduction_I2Localize)};
+        Describe<config::CardConfig>(shown.look, card->Icon, card->CardRarity, card->Name_I2Localize, shown.introduced,
+                                     described->Introduction_I2Localize);
         shown.showBg = true;
         shown.bgPath = shown.bgSpritePath + std::to_string(card->CardRarity);
     };
