@@ -3,7 +3,7 @@
 #   game_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #   game_executable(<name> SOURCES ... [DEPS ...])
 #   game_test(<name> SOURCES ... [DEPS ...])      GoogleTest program, registered with ctest
-#   game_test_costs(<name> <suite> <seconds> ...) what its slow suites' cases cost, for ctest's order
+#   game_test_costs(<name> <suite> <seconds> ...) what its slow suites' (or cases') cost, for ctest's order
 #   game_bench(<name> SOURCES ... [DEPS ...])     Google Benchmark program
 #   game_add_subdirectories()                     every child folder that has a CMakeLists.txt
 #
@@ -218,16 +218,20 @@ function(game_test name)
                ENVIRONMENT_MODIFICATION "GAME_PERSISTENT_DATA_PATH=set:${CMAKE_BINARY_DIR}/test-data/${name}")
 endfunction()
 
-# game_test_costs(<test program> <suite> <seconds> ...): ctest starts the costliest cases first,
-# judged by the times of earlier runs; a fresh tree has none, and a case of minutes started last
-# keeps the whole run waiting for it. The cases of each suite named get its cost (seconds, about
-# what one took) until the tree has times of its own.
+# game_test_costs(<test program> <suite or Suite.Case> <seconds> ...): ctest starts the costliest
+# cases first; a case of minutes started last keeps the whole run waiting for it. The cases of
+# each suite named get its cost, a case named its own. ctest orders by these in every run, not
+# only in a fresh tree: a case's COST wins over the times it recorded (and the average it writes
+# to CTestCostData.txt drifts towards the COST), so the figures rank the cases rather than time them.
 function(game_test_costs program)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${program}_costs.cmake)
   file(WRITE ${script} "set(_costs ${ARGN})\n"
     "foreach(_case IN LISTS ${program}_TESTS)\n"
-    "  string(REGEX MATCH \"^[^.]*\" _suite \"\${_case}\")\n"
-    "  list(FIND _costs \"\${_suite}\" _at)\n"
+    "  list(FIND _costs \"\${_case}\" _at)\n"
+    "  if(_at EQUAL -1)\n"
+    "    string(REGEX MATCH \"^[^.]*\" _suite \"\${_case}\")\n"
+    "    list(FIND _costs \"\${_suite}\" _at)\n"
+    "  endif()\n"
     "  if(_at GREATER -1)\n"
     "    math(EXPR _at \"\${_at} + 1\")\n"
     "    list(GET _costs \${_at} _cost)\n"

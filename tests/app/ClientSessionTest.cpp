@@ -89,7 +89,7 @@ class ClientSessionPhases : public ::testing::Test {
 protected:
     // The session's game time and the devserver's run this many times as fast as the wall clock
     // (a case about the transport's own timers keeps the real pace).
-    static constexpr int kTimeScale = 4;
+    static constexpr int kTimeScale = 8;
     void SetUp() override {
         engine::UnfilledHook::Reset();
         ASSERT_TRUE(engine::TimeScale::Set(timeScale_));
