@@ -1,6 +1,7 @@
 #include "app/view/ScreenCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstddef>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIFlyObj.h"
@@ -128,6 +130,48 @@ void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& fin
     }
 }
 
+
+// A list's cells drawn past its view where no mask clips them: the cells a person scrolls to
+// spill over the panel's frame or out of it, over whatever lies beside the list.
+void ListsSpillingOutOfTheirView(engine::World& world, std::vector<ScreenFinding>& findings) {
+    // Canvas units: a frame flush with the view's edge, a label's line spacing above its glyphs.
+    constexpr float kSlack = 8.0f;
+    for (const engine::ScrollRect* scroll : world.FindComponents<engine::ScrollRect>()) {
+        const engine::GameObject& g = scroll->GetGameObject();
+        const engine::RectTransform* content = scroll->content.Get();
+        const engine::RectTransform* view = scroll->viewport.Get() != nullptr ? scroll->viewport.Get() : g.GetComponent<engine::RectTransform>();
+        const engine::Canvas* canvas = engine::Canvas::Of(g);
+        if (!scroll->Enabled() || !Shown(g) || content == nullptr || view == nullptr || canvas == nullptr) continue;
+        // What the masks from the content up let through.
+        engine::Rect clip = canvas->RootRect();
+        for (const engine::GameObject* a = &content->GetGameObject(); a != nullptr; a = a->Parent()) {
+            const auto* rt = a->GetComponent<engine::RectTransform>();
+            if (rt != nullptr && a->GetComponent<engine::RectMask>() != nullptr) clip = engine::Rect::Intersect(clip, rt->CanvasRect());
+        }
+        const engine::Rect v = view->CanvasRect();
+        for (const engine::Graphic* picture : content->GetGameObject().GetComponentsInChildren<engine::Graphic>()) {
+            const engine::GameObject& cell = picture->GetGameObject();
+            if (!picture->Enabled() || picture->color.a <= 0.0f || !Shown(cell)) continue;
+            // A label by its lines, not its rectangle.
+            engine::Rect drawn = picture->Rect().CanvasRect();
+            if (const auto* text = dynamic_cast<const engine::Text*>(picture); text != nullptr) {
+                if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+                drawn = layoutcheck::DrawnBounds(*text, drawn);
+            }
+            const engine::Rect r = engine::Rect::Intersect(drawn, clip);
+            if (r.width <= 0.0f || r.height <= 0.0f) continue;
+            if (r.x < v.x - kSlack || r.y < v.y - kSlack || r.xMax() > v.xMax() + kSlack || r.yMax() > v.yMax() + kSlack) {
+                const auto box = [](const engine::Rect& b) {
+                    return "(" + std::to_string(std::lround(b.x)) + ", " + std::to_string(std::lround(b.y)) + ", " + std::to_string(std::lround(b.width)) +
+                           " x " + std::to_string(std::lround(b.height)) + ")";
+                };
+                findings.push_back({PathOf(cell), "is drawn at " + box(r) + " outside its list's view " + PathOf(view->GetGameObject()) + " " + box(v) +
+                                                      ", which nothing clips"});
+                break;
+            }
+        }
+    }
+}
 }  // namespace
 
 std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::vector<std::string>& missedSprites) {
@@ -159,6 +203,7 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         else if (IsKeyWithoutTerm(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\", which has no text"});
     }
     RedDotsShowingThrough(world, findings);
+    ListsSpillingOutOfTheirView(world, findings);
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.
     std::vector<engine::GameObject*> panels;

@@ -7,6 +7,8 @@
 //     rule or a handle: the blank white box, whether its sprite was never set or its lookup missed;
 //   - a shown label whose text is a localization key that has a text of its own (the lookup was
 //     skipped or failed), or a key-shaped text the localization was asked for and lacks;
+//   - a list's cell drawn past its scroll view where no mask clips it (the cells spill over the
+//     panel's frame or out of it);
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
 //     a control covered by another of the same panel, two labels drawn over each other (a
 //     flying number crossing a line that stays put, as one a character speaks while hit, is

@@ -2,7 +2,8 @@
 // report, and each fault a person would see is named with the element it is on: a sprite
 // looked up by a name no atlas holds, a picture left the blank white box, a localization key
 // drawn as it stands, a button off the window, two labels over each other, a picture sized to
-// its pixels on a stretched rect and a red dot showing through a list that covers its button;
+// its pixels on a stretched rect, a red dot showing through a list that covers its button and
+// a list's cells spilling past a view that no mask clips;
 // over the characters' head-up markers, a number flying over a line or another character's
 // number is its flight, two lines over each other are still found.
 
@@ -34,6 +35,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/hud/HudCharacters.h"
@@ -107,6 +109,23 @@ struct Screen {
         if (inPlace && !overFigure) dot.GetComponent<engine::RectTransform>()->anchoredPosition = {15, 15};
         dot.AddComponent<engine::Image>().color = {0.9f, 0.1f, 0.1f, 1.0f};
         owner->AddComponent<ui::UIRedImageHelper>().redImageObj = engine::Ref<engine::GameObject>(&dot);
+    }
+    // A row of four 140-wide cells from the left edge of a 400-wide view: the last two reach
+    // past it; masked, they are clipped to it.
+    void ListOfCells(bool masked) {
+        engine::RectTransform& view = Add("Track", *popup, {400, 200}, {0, 0});
+        engine::RectTransform& content = Add("Content", view.GetGameObject(), {560, 200}, {0, 0});
+        content.anchorMin = content.anchorMax = content.pivot = {0, 0.5f};
+        auto& scroll = view.GetGameObject().AddComponent<engine::ScrollRect>();
+        scroll.content = engine::Ref<engine::RectTransform>(&content);
+        scroll.horizontal = true;
+        scroll.vertical = false;
+        if (masked) view.GetGameObject().AddComponent<engine::RectMask>();
+        for (int i = 0; i < 4; ++i) {
+            engine::RectTransform& cell = Add("Item" + std::to_string(i), content.GetGameObject(), {140, 200}, {140.0f * i, 0});
+            cell.anchorMin = cell.anchorMax = cell.pivot = {0, 0.5f};
+            cell.GetGameObject().AddComponent<engine::Image>().color = {0.3f, 0.3f, 0.35f, 1.0f};
+        }
     }
     std::vector<ScreenFinding> Check() {
         canvas.RebuildLayout();
@@ -186,6 +205,10 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
         {"a scene figure's badge over a list", [&](Screen& s) { s.RedDotOverList(false, true); },
          {{"Canvas/Badge/RedDot", "is a red dot drawn over Canvas/MailPopup/List"}}},
         {"a scene figure's badge under the panels", [&](Screen& s) { s.RedDotOverList(true, true); }, {}},
+        // One finding a list, at its first cell past the view.
+        {"a list's cells past a view nothing clips", [](Screen& s) { s.ListOfCells(false); },
+         {{"Canvas/MailPopup/Track/Content/Item2", "outside its list's view Canvas/MailPopup/Track (280, 170, 400 x 200), which nothing clips"}}},
+        {"a list's cells clipped by its view's mask", [](Screen& s) { s.ListOfCells(true); }, {}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
