@@ -73,36 +73,50 @@ bool Holds(const engine::GameObject& holder, const engine::GameObject& g) {
 // The shown red dots drawn over a picture that covers what the dot marks: the dot shows through
 // a list or panel that hides its button (or, for a badge over a figure of the scene, through any
 // picture, the figure being drawn under all of them).
-void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& findings) {
-    // Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
+// Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
+struct DrawOrder {
     std::vector<const engine::Graphic*> drawn;
     std::unordered_map<const engine::GameObject*, std::ptrdiff_t> order;  // every object's place in it
-    for (const engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
-        const std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
-            if (!g.ActiveSelf()) return;
-            if (&g != &canvas->GetGameObject() && g.GetComponent<engine::Canvas>() != nullptr) return;  // drawn with its own canvas
-            order.emplace(&g, static_cast<std::ptrdiff_t>(order.size()));
-            if (const auto* picture = g.GetComponent<engine::Graphic>(); picture != nullptr && picture->Enabled() && picture->color.a > 0.0f && Shown(g)) {
-                drawn.push_back(picture);
-            }
-            for (std::size_t i = 0; i < g.ChildCount(); ++i) walk(g.Child(i));
-        };
-        walk(canvas->GetGameObject());
+
+    DrawOrder() {
+        for (const engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
+            const std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
+                if (!g.ActiveSelf()) return;
+                if (&g != &canvas->GetGameObject() && g.GetComponent<engine::Canvas>() != nullptr) return;  // drawn with its own canvas
+                order.emplace(&g, static_cast<std::ptrdiff_t>(order.size()));
+                if (const auto* picture = g.GetComponent<engine::Graphic>(); picture != nullptr && picture->Enabled() && picture->color.a > 0.0f && Shown(g)) {
+                    drawn.push_back(picture);
+                }
+                for (std::size_t i = 0; i < g.ChildCount(); ++i) walk(g.Child(i));
+            };
+            walk(canvas->GetGameObject());
+        }
     }
-    const auto at = [&](const engine::GameObject& g) {
+    [[nodiscard]] std::ptrdiff_t At(const engine::GameObject& g) const {
         const auto it = order.find(&g);
         return it == order.end() ? std::ptrdiff_t{-1} : it->second;
-    };
-    const auto screenRect = [](const engine::GameObject& g, engine::Rect& out) {
-        const auto* rt = g.GetComponent<engine::RectTransform>();
-        const engine::Canvas* canvas = engine::Canvas::Of(g);
-        if (rt == nullptr || canvas == nullptr) return false;
-        const engine::Rect& r = rt->CanvasRect();
-        const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
-        const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
-        out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-        return out.width > 0.0f && out.height > 0.0f;
-    };
+    }
+};
+
+// A canvas rectangle as the screen shows it (pixels from the bottom left).
+bool ScreenRect(const engine::GameObject& g, const engine::Rect& r, engine::Rect& out) {
+    const engine::Canvas* canvas = engine::Canvas::Of(g);
+    if (canvas == nullptr) return false;
+    const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
+    const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return out.width > 0.0f && out.height > 0.0f;
+}
+
+bool ScreenRect(const engine::GameObject& g, engine::Rect& out) {
+    const auto* rt = g.GetComponent<engine::RectTransform>();
+    return rt != nullptr && ScreenRect(g, rt->CanvasRect(), out);
+}
+
+void RedDotsShowingThrough(engine::World& world, const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
+    const std::vector<const engine::Graphic*>& drawn = drawOrder.drawn;
+    const auto at = [&](const engine::GameObject& g) { return drawOrder.At(g); };
+    const auto screenRect = [](const engine::GameObject& g, engine::Rect& out) { return ScreenRect(g, out); };
     for (const ui::UIRedImageHelper* helper : world.FindComponents<ui::UIRedImageHelper>()) {
         const engine::GameObject* dot = helper->redImageObj.Get();
         if (dot == nullptr || !Shown(*dot)) continue;
@@ -130,6 +144,41 @@ void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& fin
     }
 }
 
+
+// The contrast of two colours as a person sees them (relative luminance, 1 to 21).
+float Contrast(const engine::Color& a, const engine::Color& b) {
+    const auto linear = [](float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const auto luminance = [&](const engine::Color& c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); };
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// A label on a plain plate (an opaque picture without a sprite, the last drawn under the
+// label's middle) in a colour hardly apart from the plate's: its words cannot be read.
+void LabelsLostOnTheirPlate(const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
+    const std::vector<const engine::Graphic*>& drawn = drawOrder.drawn;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto* text = dynamic_cast<const engine::Text*>(drawn[i]);
+        if (text == nullptr || text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        const engine::GameObject& label = text->GetGameObject();
+        engine::Rect lines;
+        if (!ScreenRect(label, layoutcheck::DrawnBounds(*text, text->Rect().CanvasRect()), lines)) continue;
+        const engine::Vector2 middle = lines.Center();
+        for (std::size_t j = i; j-- > 0;) {
+            const engine::Graphic* under = drawn[j];
+            if (dynamic_cast<const engine::Text*>(under) != nullptr) continue;  // labels over labels are the layout check's
+            engine::Rect r;
+            if (!ScreenRect(under->GetGameObject(), r) || !r.Contains(middle)) continue;
+            // A picture's own colours, or a plate one sees through, are not known here.
+            const auto* plate = dynamic_cast<const engine::Image*>(under);
+            if (plate != nullptr && !plate->sprite && under->color.a >= 1.0f && Contrast(text->color, under->color) < ScreenCheck::kLeastContrast) {
+                findings.push_back({PathOf(label), "is drawn in a colour hardly apart from the plate " + PathOf(under->GetGameObject()) + " under it"});
+            }
+            break;
+        }
+    }
+}
 
 // A list's cells drawn past its view where no mask clips them: the cells a person scrolls to
 // spill over the panel's frame or out of it, over whatever lies beside the list.
@@ -202,7 +251,9 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         if (IsRawKey(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
         else if (IsKeyWithoutTerm(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\", which has no text"});
     }
-    RedDotsShowingThrough(world, findings);
+    const DrawOrder drawOrder;
+    RedDotsShowingThrough(world, drawOrder, findings);
+    LabelsLostOnTheirPlate(drawOrder, findings);
     ListsSpillingOutOfTheirView(world, findings);
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.

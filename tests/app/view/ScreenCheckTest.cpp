@@ -3,7 +3,8 @@
 // looked up by a name no atlas holds, a picture left the blank white box, a localization key
 // drawn as it stands, a button off the window, two labels over each other, a picture sized to
 // its pixels on a stretched rect, a red dot showing through a list that covers its button and
-// a list's cells spilling past a view that no mask clips;
+// a list's cells spilling past a view that no mask clips, a caption in hardly the colour of its
+// plate;
 // over the characters' head-up markers, a number flying over a line or another character's
 // number is its flight, two lines over each other are still found.
 
@@ -127,6 +128,17 @@ struct Screen {
             cell.GetGameObject().AddComponent<engine::Image>().color = {0.3f, 0.3f, 0.35f, 1.0f};
         }
     }
+    // A button of a plain plate in the colour given, its caption white over it; pictured: the
+    // plate has a sprite, whose colours the check does not know.
+    void CaptionOn(engine::Color plate, bool pictured) {
+        engine::GameObject& button = Button("End", {0, 60});
+        auto& image = *button.GetComponent<engine::Image>();
+        image.color = plate;
+        if (pictured) image.sprite = engine::Sprite::Create(engine::Texture::Solid("Plate", 8, 8, engine::Color::White()), engine::RectInt{0, 0, 8, 8});
+        auto& caption = Add("Label", button, {40, 40}, {0, 0}).GetGameObject().AddComponent<engine::Text>();
+        caption.text = "End";
+        caption.fontSize = 16;
+    }
     std::vector<ScreenFinding> Check() {
         canvas.RebuildLayout();
         return ScreenCheck::Check(world, ui::SpriteManager::TakeMisses());
@@ -205,6 +217,12 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
         {"a scene figure's badge over a list", [&](Screen& s) { s.RedDotOverList(false, true); },
          {{"Canvas/Badge/RedDot", "is a red dot drawn over Canvas/MailPopup/List"}}},
         {"a scene figure's badge under the panels", [&](Screen& s) { s.RedDotOverList(true, true); }, {}},
+        // White on a light grey plate cannot be read; on a dark blue one it can, and on a
+        // picture the check cannot tell.
+        {"a caption hardly apart from its plate", [](Screen& s) { s.CaptionOn({0.88f, 0.88f, 0.88f, 1.0f}, false); },
+         {{"Canvas/MailPopup/End/Label", "is drawn in a colour hardly apart from the plate Canvas/MailPopup/End under it"}}},
+        {"a caption that stands out from its plate", [](Screen& s) { s.CaptionOn({0.25f, 0.44f, 0.62f, 1.0f}, false); }, {}},
+        {"a caption on a picture", [](Screen& s) { s.CaptionOn({0.88f, 0.88f, 0.88f, 1.0f}, true); }, {}},
         // One finding a list, at its first cell past the view.
         {"a list's cells past a view nothing clips", [](Screen& s) { s.ListOfCells(false); },
          {{"Canvas/MailPopup/Track/Content/Item2", "outside its list's view Canvas/MailPopup/Track (280, 170, 400 x 200), which nothing clips"}}},
