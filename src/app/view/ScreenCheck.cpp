@@ -1,8 +1,8 @@
 #include "app/view/ScreenCheck.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <set>
@@ -70,9 +70,6 @@ bool Holds(const engine::GameObject& holder, const engine::GameObject& g) {
     return false;
 }
 
-// The shown red dots drawn over a picture that covers what the dot marks: the dot shows through
-// a list or panel that hides its button (or, for a badge over a figure of the scene, through any
-// picture, the figure being drawn under all of them).
 // Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
 struct DrawOrder {
     std::vector<const engine::Graphic*> drawn;
@@ -113,6 +110,9 @@ bool ScreenRect(const engine::GameObject& g, engine::Rect& out) {
     return rt != nullptr && ScreenRect(g, rt->CanvasRect(), out);
 }
 
+// The shown red dots drawn over a picture that covers what the dot marks: the dot shows through
+// a list or panel that hides its button (or, for a badge over a figure of the scene, through any
+// picture, the figure being drawn under all of them).
 void RedDotsShowingThrough(engine::World& world, const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
     const std::vector<const engine::Graphic*>& drawn = drawOrder.drawn;
     const auto at = [&](const engine::GameObject& g) { return drawOrder.At(g); };
@@ -144,7 +144,6 @@ void RedDotsShowingThrough(engine::World& world, const DrawOrder& drawOrder, std
     }
 }
 
-
 // The contrast of two colours as a person sees them (relative luminance, 1 to 21).
 float Contrast(const engine::Color& a, const engine::Color& b) {
     const auto linear = [](float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
@@ -155,13 +154,15 @@ float Contrast(const engine::Color& a, const engine::Color& b) {
 }
 
 // A label on a plain plate (an opaque picture without a sprite, the last drawn under the
-// label's middle) in a colour hardly apart from the plate's: its words cannot be read.
+// label's middle) in a colour hardly apart from the plate's: its words cannot be read. A number
+// flying up from a character crosses the HUD's plates for a moment only.
 void LabelsLostOnTheirPlate(const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
     const std::vector<const engine::Graphic*>& drawn = drawOrder.drawn;
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const auto* text = dynamic_cast<const engine::Text*>(drawn[i]);
         if (text == nullptr || text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         const engine::GameObject& label = text->GetGameObject();
+        if (ui::UIFlyObj::EmitterOf(label) != nullptr) continue;  // a flying number passes over what lies there
         engine::Rect lines;
         if (!ScreenRect(label, layoutcheck::DrawnBounds(*text, text->Rect().CanvasRect()), lines)) continue;
         const engine::Vector2 middle = lines.Center();
@@ -221,6 +222,7 @@ void ListsSpillingOutOfTheirView(engine::World& world, std::vector<ScreenFinding
         }
     }
 }
+
 }  // namespace
 
 std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::vector<std::string>& missedSprites) {

@@ -42,6 +42,7 @@
 #include "ui/hud/HudCharacters.h"
 #include "ui/hud/HudFixture.h"
 #include "ui/hud/HudPlayers.h"
+#include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UIRedImageHelper.h"
@@ -223,6 +224,18 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
          {{"Canvas/MailPopup/End/Label", "is drawn in a colour hardly apart from the plate Canvas/MailPopup/End under it"}}},
         {"a caption that stands out from its plate", [](Screen& s) { s.CaptionOn({0.25f, 0.44f, 0.62f, 1.0f}, false); }, {}},
         {"a caption on a picture", [](Screen& s) { s.CaptionOn({0.88f, 0.88f, 0.88f, 1.0f}, true); }, {}},
+        {"a flying number over a light plate",
+         [](Screen& s) {
+             auto& plate = s.Add("Ping", *s.popup, {80, 40}, {0, -60}).GetGameObject().AddComponent<engine::Image>();
+             plate.color = {0.88f, 0.88f, 0.88f, 1.0f};
+             engine::GameObject& emitter = s.Add("GoldFlyText", *s.popup, {0, 0}, {0, -60}).GetGameObject();
+             emitter.AddComponent<ui::UIFlyText>();
+             auto& number = s.Add("FlyText", emitter, {60, 30}, {0, 0}).GetGameObject().AddComponent<engine::Text>();
+             number.text = "+5";
+             number.color = engine::Color::White();
+             number.fontSize = 16;
+         },
+         {}},
         // One finding a list, at its first cell past the view.
         {"a list's cells past a view nothing clips", [](Screen& s) { s.ListOfCells(false); },
          {{"Canvas/MailPopup/Track/Content/Item2", "outside its list's view Canvas/MailPopup/Track (280, 170, 400 x 200), which nothing clips"}}},
