@@ -124,19 +124,6 @@ std::string Box(const engine::Rect& r) {
     return s.str();
 }
 
-// Where a text's lines are drawn in its rectangle.
-engine::Rect DrawnBounds(const engine::Text& text, const engine::Rect& rect) {
-    const engine::TextLayout layout = text.Layout();
-    const float w = text.wrap ? std::min<float>(static_cast<float>(layout.width), rect.width) : static_cast<float>(layout.width);
-    const float h = static_cast<float>(layout.height);
-    const int a = static_cast<int>(text.alignment);
-    const int column = a % 3;  // left, centre, right
-    const int row = a / 3;     // upper, middle, lower
-    const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) * 0.5f : rect.xMax() - w;
-    const float y = row == 0 ? rect.yMax() - h : row == 1 ? rect.y + (rect.height - h) * 0.5f : rect.y;
-    return {x, y, w, h};
-}
-
 void Collect(engine::GameObject& g, std::vector<engine::GameObject*>& out) {
     if (!g.ActiveInHierarchy()) return;
     out.push_back(&g);
@@ -363,6 +350,18 @@ void CheckHosted(const std::filesystem::path& assets, const Hosted& hosted, engi
 }
 
 }  // namespace
+
+engine::Rect DrawnBounds(const engine::Text& text, const engine::Rect& rect) {
+    const engine::TextLayout layout = text.Layout();
+    const float w = text.wrap ? std::min<float>(static_cast<float>(layout.width), rect.width) : static_cast<float>(layout.width);
+    const float h = static_cast<float>(layout.height);
+    const int a = static_cast<int>(text.alignment);
+    const int column = a % 3;  // left, centre, right
+    const int row = a / 3;     // upper, middle, lower
+    const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) * 0.5f : rect.xMax() - w;
+    const float y = row == 0 ? rect.yMax() - h : row == 1 ? rect.y + (rect.height - h) * 0.5f : rect.y;
+    return {x, y, w, h};
+}
 
 float MatchFor(int screenWidth, int screenHeight) {
     // width / height <= 1.5, in whole numbers.

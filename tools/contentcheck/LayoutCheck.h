@@ -19,6 +19,8 @@
 
 namespace engine {
 class GameObject;
+class Text;
+struct Rect;
 }
 
 namespace layoutcheck {
@@ -47,6 +49,9 @@ struct PanelCheckOptions {
     // (the list scrolls as far as its cells reach); off: everything in a scroll view is left to it.
     bool scrolledInView = false;
 };
+
+// Where a text's lines are drawn in its rectangle (rect: the text's, in canvas units).
+engine::Rect DrawnBounds(const engine::Text& text, const engine::Rect& rect);
 
 // The findings of a panel as it is laid out now (its canvas laid out for the current screen).
 std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelCheckOptions& options = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <functional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/hud/UIFlyObj.h"
@@ -68,39 +70,53 @@ bool Holds(const engine::GameObject& holder, const engine::GameObject& g) {
     return false;
 }
 
+// Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
+struct DrawOrder {
+    std::vector<const engine::Graphic*> drawn;
+    std::unordered_map<const engine::GameObject*, std::ptrdiff_t> order;  // every object's place in it
+
+    DrawOrder() {
+        for (const engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
+            const std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
+                if (!g.ActiveSelf()) return;
+                if (&g != &canvas->GetGameObject() && g.GetComponent<engine::Canvas>() != nullptr) return;  // drawn with its own canvas
+                order.emplace(&g, static_cast<std::ptrdiff_t>(order.size()));
+                if (const auto* picture = g.GetComponent<engine::Graphic>(); picture != nullptr && picture->Enabled() && picture->color.a > 0.0f && Shown(g)) {
+                    drawn.push_back(picture);
+                }
+                for (std::size_t i = 0; i < g.ChildCount(); ++i) walk(g.Child(i));
+            };
+            walk(canvas->GetGameObject());
+        }
+    }
+    [[nodiscard]] std::ptrdiff_t At(const engine::GameObject& g) const {
+        const auto it = order.find(&g);
+        return it == order.end() ? std::ptrdiff_t{-1} : it->second;
+    }
+};
+
+// A canvas rectangle as the screen shows it (pixels from the bottom left).
+bool ScreenRect(const engine::GameObject& g, const engine::Rect& r, engine::Rect& out) {
+    const engine::Canvas* canvas = engine::Canvas::Of(g);
+    if (canvas == nullptr) return false;
+    const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
+    const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return out.width > 0.0f && out.height > 0.0f;
+}
+
+bool ScreenRect(const engine::GameObject& g, engine::Rect& out) {
+    const auto* rt = g.GetComponent<engine::RectTransform>();
+    return rt != nullptr && ScreenRect(g, rt->CanvasRect(), out);
+}
+
 // The shown red dots drawn over a picture that covers what the dot marks: the dot shows through
 // a list or panel that hides its button (or, for a badge over a figure of the scene, through any
 // picture, the figure being drawn under all of them).
-void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& findings) {
-    // Every shown picture in draw order: canvas after canvas, within one in hierarchy order.
-    std::vector<const engine::Graphic*> drawn;
-    std::unordered_map<const engine::GameObject*, std::ptrdiff_t> order;  // every object's place in it
-    for (const engine::Canvas* canvas : engine::Canvas::AllInDrawOrder()) {
-        const std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& g) {
-            if (!g.ActiveSelf()) return;
-            if (&g != &canvas->GetGameObject() && g.GetComponent<engine::Canvas>() != nullptr) return;  // drawn with its own canvas
-            order.emplace(&g, static_cast<std::ptrdiff_t>(order.size()));
-            if (const auto* picture = g.GetComponent<engine::Graphic>(); picture != nullptr && picture->Enabled() && picture->color.a > 0.0f && Shown(g)) {
-                drawn.push_back(picture);
-            }
-            for (std::size_t i = 0; i < g.ChildCount(); ++i) walk(g.Child(i));
-        };
-        walk(canvas->GetGameObject());
-    }
-    const auto at = [&](const engine::GameObject& g) {
-        const auto it = order.find(&g);
-        return it == order.end() ? std::ptrdiff_t{-1} : it->second;
-    };
-    const auto screenRect = [](const engine::GameObject& g, engine::Rect& out) {
-        const auto* rt = g.GetComponent<engine::RectTransform>();
-        const engine::Canvas* canvas = engine::Canvas::Of(g);
-        if (rt == nullptr || canvas == nullptr) return false;
-        const engine::Rect& r = rt->CanvasRect();
-        const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
-        const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
-        out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-        return out.width > 0.0f && out.height > 0.0f;
-    };
+void RedDotsShowingThrough(engine::World& world, const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
+    const std::vector<const engine::Graphic*>& drawn = drawOrder.drawn;
+    const auto at = [&](const engine::GameObject& g) { return drawOrder.At(g); };
+    const auto screenRect = [](const engine::GameObject& g, engine::Rect& out) { return ScreenRect(g, out); };
     for (const ui::UIRedImageHelper* helper : world.FindComponents<ui::UIRedImageHelper>()) {
         const engine::GameObject* dot = helper->redImageObj.Get();
         if (dot == nullptr || !Shown(*dot)) continue;
@@ -124,6 +140,85 @@ void RedDotsShowingThrough(engine::World& world, std::vector<ScreenFinding>& fin
             if (!screenRect(g, r) || !r.Contains(centre)) continue;
             findings.push_back({PathOf(*dot), "is a red dot drawn over " + PathOf(g) + ", which covers what the dot marks"});
             break;
+        }
+    }
+}
+
+// The contrast of two colours as a person sees them (relative luminance, 1 to 21).
+float Contrast(const engine::Color& a, const engine::Color& b) {
+    const auto linear = [](float c) { return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const auto luminance = [&](const engine::Color& c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); };
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// A label on a plain plate (an opaque picture without a sprite, the last drawn under the
+// label's middle) in a colour hardly apart from the plate's: its words cannot be read. A number
+// flying up from a character crosses the HUD's plates for a moment only.
+void LabelsLostOnTheirPlate(const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
+    const std::vector<const engine::Graphic*>& drawn = drawOrder.drawn;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto* text = dynamic_cast<const engine::Text*>(drawn[i]);
+        if (text == nullptr || text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+        const engine::GameObject& label = text->GetGameObject();
+        if (ui::UIFlyObj::EmitterOf(label) != nullptr) continue;  // a flying number passes over what lies there
+        engine::Rect lines;
+        if (!ScreenRect(label, layoutcheck::DrawnBounds(*text, text->Rect().CanvasRect()), lines)) continue;
+        const engine::Vector2 middle = lines.Center();
+        for (std::size_t j = i; j-- > 0;) {
+            const engine::Graphic* under = drawn[j];
+            if (dynamic_cast<const engine::Text*>(under) != nullptr) continue;  // labels over labels are the layout check's
+            engine::Rect r;
+            if (!ScreenRect(under->GetGameObject(), r) || !r.Contains(middle)) continue;
+            // A picture's own colours, or a plate one sees through, are not known here.
+            const auto* plate = dynamic_cast<const engine::Image*>(under);
+            if (plate != nullptr && !plate->sprite && under->color.a >= 1.0f && Contrast(text->color, under->color) < ScreenCheck::kLeastContrast) {
+                findings.push_back({PathOf(label), "is drawn in a colour hardly apart from the plate " + PathOf(under->GetGameObject()) + " under it"});
+            }
+            break;
+        }
+    }
+}
+
+// A list's cells drawn past its view where no mask clips them: the cells a person scrolls to
+// spill over the panel's frame or out of it, over whatever lies beside the list.
+void ListsSpillingOutOfTheirView(engine::World& world, std::vector<ScreenFinding>& findings) {
+    // Canvas units: a frame flush with the view's edge, a label's line spacing above its glyphs.
+    constexpr float kSlack = 8.0f;
+    for (const engine::ScrollRect* scroll : world.FindComponents<engine::ScrollRect>()) {
+        const engine::GameObject& g = scroll->GetGameObject();
+        const engine::RectTransform* content = scroll->content.Get();
+        const engine::RectTransform* view = scroll->viewport.Get() != nullptr ? scroll->viewport.Get() : g.GetComponent<engine::RectTransform>();
+        const engine::Canvas* canvas = engine::Canvas::Of(g);
+        if (!scroll->Enabled() || !Shown(g) || content == nullptr || view == nullptr || canvas == nullptr) continue;
+        // What the masks from the content up let through.
+        engine::Rect clip = canvas->RootRect();
+        for (const engine::GameObject* a = &content->GetGameObject(); a != nullptr; a = a->Parent()) {
+            const auto* rt = a->GetComponent<engine::RectTransform>();
+            if (rt != nullptr && a->GetComponent<engine::RectMask>() != nullptr) clip = engine::Rect::Intersect(clip, rt->CanvasRect());
+        }
+        const engine::Rect v = view->CanvasRect();
+        for (const engine::Graphic* picture : content->GetGameObject().GetComponentsInChildren<engine::Graphic>()) {
+            const engine::GameObject& cell = picture->GetGameObject();
+            if (!picture->Enabled() || picture->color.a <= 0.0f || !Shown(cell)) continue;
+            // A label by its lines, not its rectangle.
+            engine::Rect drawn = picture->Rect().CanvasRect();
+            if (const auto* text = dynamic_cast<const engine::Text*>(picture); text != nullptr) {
+                if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+                drawn = layoutcheck::DrawnBounds(*text, drawn);
+            }
+            const engine::Rect r = engine::Rect::Intersect(drawn, clip);
+            if (r.width <= 0.0f || r.height <= 0.0f) continue;
+            if (r.x < v.x - kSlack || r.y < v.y - kSlack || r.xMax() > v.xMax() + kSlack || r.yMax() > v.yMax() + kSlack) {
+                const auto box = [](const engine::Rect& b) {
+                    return "(" + std::to_string(std::lround(b.x)) + ", " + std::to_string(std::lround(b.y)) + ", " + std::to_string(std::lround(b.width)) +
+                           " x " + std::to_string(std::lround(b.height)) + ")";
+                };
+                findings.push_back({PathOf(cell), "is drawn at " + box(r) + " outside its list's view " + PathOf(view->GetGameObject()) + " " + box(v) +
+                                                      ", which nothing clips"});
+                break;
+            }
         }
     }
 }
@@ -158,7 +253,10 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
         if (IsRawKey(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\" instead of its text"});
         else if (IsKeyWithoutTerm(text->text)) findings.push_back({PathOf(g), "draws the localization key \"" + text->text + "\", which has no text"});
     }
-    RedDotsShowingThrough(world, findings);
+    const DrawOrder drawOrder;
+    RedDotsShowingThrough(world, drawOrder, findings);
+    LabelsLostOnTheirPlate(drawOrder, findings);
+    ListsSpillingOutOfTheirView(world, findings);
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.
     std::vector<engine::GameObject*> panels;

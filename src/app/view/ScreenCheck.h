@@ -7,6 +7,9 @@
 //     rule or a handle: the blank white box, whether its sprite was never set or its lookup missed;
 //   - a shown label whose text is a localization key that has a text of its own (the lookup was
 //     skipped or failed), or a key-shaped text the localization was asked for and lacks;
+//   - a label on a plain plate in a colour hardly apart from the plate's;
+//   - a list's cell drawn past its scroll view where no mask clips it (the cells spill over the
+//     panel's frame or out of it);
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
 //     a control covered by another of the same panel, two labels drawn over each other (a
 //     flying number crossing a line that stays put, as one a character speaks while hit, is
@@ -39,6 +42,9 @@ public:
     static constexpr const char* kBlankPicture = "is drawn as the missing-sprite box (a white image without a sprite)";
     // The smaller side, in canvas units, from which a blank image counts as a picture.
     static constexpr float kPictureSide = 24.0f;
+    // The least contrast of a label with the plain plate under it that a person reads (white on
+    // the middle grey is 4.5; white on a light grey 1.3).
+    static constexpr float kLeastContrast = 1.5f;
 
     // The world as it is laid out and drawn now; missedSprites: the sprite paths looked up in
     // vain since the last check.

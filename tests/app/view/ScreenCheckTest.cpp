@@ -2,7 +2,9 @@
 // report, and each fault a person would see is named with the element it is on: a sprite
 // looked up by a name no atlas holds, a picture left the blank white box, a localization key
 // drawn as it stands, a button off the window, two labels over each other, a picture sized to
-// its pixels on a stretched rect and a red dot showing through a list that covers its button;
+// its pixels on a stretched rect, a red dot showing through a list that covers its button and
+// a list's cells spilling past a view that no mask clips, a caption in hardly the colour of its
+// plate;
 // over the characters' head-up markers, a number flying over a line or another character's
 // number is its flight, two lines over each other are still found.
 
@@ -34,11 +36,13 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/hud/HudCharacters.h"
 #include "ui/hud/HudFixture.h"
 #include "ui/hud/HudPlayers.h"
+#include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UIRedImageHelper.h"
@@ -107,6 +111,34 @@ struct Screen {
         if (inPlace && !overFigure) dot.GetComponent<engine::RectTransform>()->anchoredPosition = {15, 15};
         dot.AddComponent<engine::Image>().color = {0.9f, 0.1f, 0.1f, 1.0f};
         owner->AddComponent<ui::UIRedImageHelper>().redImageObj = engine::Ref<engine::GameObject>(&dot);
+    }
+    // A row of four 140-wide cells from the left edge of a 400-wide view: the last two reach
+    // past it; masked, they are clipped to it.
+    void ListOfCells(bool masked) {
+        engine::RectTransform& view = Add("Track", *popup, {400, 200}, {0, 0});
+        engine::RectTransform& content = Add("Content", view.GetGameObject(), {560, 200}, {0, 0});
+        content.anchorMin = content.anchorMax = content.pivot = {0, 0.5f};
+        auto& scroll = view.GetGameObject().AddComponent<engine::ScrollRect>();
+        scroll.content = engine::Ref<engine::RectTransform>(&content);
+        scroll.horizontal = true;
+        scroll.vertical = false;
+        if (masked) view.GetGameObject().AddComponent<engine::RectMask>();
+        for (int i = 0; i < 4; ++i) {
+            engine::RectTransform& cell = Add("Item" + std::to_string(i), content.GetGameObject(), {140, 200}, {140.0f * i, 0});
+            cell.anchorMin = cell.anchorMax = cell.pivot = {0, 0.5f};
+            cell.GetGameObject().AddComponent<engine::Image>().color = {0.3f, 0.3f, 0.35f, 1.0f};
+        }
+    }
+    // A button of a plain plate in the colour given, its caption white over it; pictured: the
+    // plate has a sprite, whose colours the check does not know.
+    void CaptionOn(engine::Color plate, bool pictured) {
+        engine::GameObject& button = Button("End", {0, 60});
+        auto& image = *button.GetComponent<engine::Image>();
+        image.color = plate;
+        if (pictured) image.sprite = engine::Sprite::Create(engine::Texture::Solid("Plate", 8, 8, engine::Color::White()), engine::RectInt{0, 0, 8, 8});
+        auto& caption = Add("Label", button, {40, 40}, {0, 0}).GetGameObject().AddComponent<engine::Text>();
+        caption.text = "End";
+        caption.fontSize = 16;
     }
     std::vector<ScreenFinding> Check() {
         canvas.RebuildLayout();
@@ -186,6 +218,28 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
         {"a scene figure's badge over a list", [&](Screen& s) { s.RedDotOverList(false, true); },
          {{"Canvas/Badge/RedDot", "is a red dot drawn over Canvas/MailPopup/List"}}},
         {"a scene figure's badge under the panels", [&](Screen& s) { s.RedDotOverList(true, true); }, {}},
+        // White on a light grey plate cannot be read; on a dark blue one it can, and on a
+        // picture the check cannot tell.
+        {"a caption hardly apart from its plate", [](Screen& s) { s.CaptionOn({0.88f, 0.88f, 0.88f, 1.0f}, false); },
+         {{"Canvas/MailPopup/End/Label", "is drawn in a colour hardly apart from the plate Canvas/MailPopup/End under it"}}},
+        {"a caption that stands out from its plate", [](Screen& s) { s.CaptionOn({0.25f, 0.44f, 0.62f, 1.0f}, false); }, {}},
+        {"a caption on a picture", [](Screen& s) { s.CaptionOn({0.88f, 0.88f, 0.88f, 1.0f}, true); }, {}},
+        {"a flying number over a light plate",
+         [](Screen& s) {
+             auto& plate = s.Add("Ping", *s.popup, {80, 40}, {0, -60}).GetGameObject().AddComponent<engine::Image>();
+             plate.color = {0.88f, 0.88f, 0.88f, 1.0f};
+             engine::GameObject& emitter = s.Add("GoldFlyText", *s.popup, {0, 0}, {0, -60}).GetGameObject();
+             emitter.AddComponent<ui::UIFlyText>();
+             auto& number = s.Add("FlyText", emitter, {60, 30}, {0, 0}).GetGameObject().AddComponent<engine::Text>();
+             number.text = "+5";
+             number.color = engine::Color::White();
+             number.fontSize = 16;
+         },
+         {}},
+        // One finding a list, at its first cell past the view.
+        {"a list's cells past a view nothing clips", [](Screen& s) { s.ListOfCells(false); },
+         {{"Canvas/MailPopup/Track/Content/Item2", "outside its list's view Canvas/MailPopup/Track (280, 170, 400 x 200), which nothing clips"}}},
+        {"a list's cells clipped by its view's mask", [](Screen& s) { s.ListOfCells(true); }, {}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
