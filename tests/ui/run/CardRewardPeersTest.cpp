@@ -578,7 +578,7 @@ TEST_F(CardRewardPeers, WeaponsCompareWithTheSelectedSlotAndAChosenHiddenGoldIsR
     EXPECT_FALSE(gold.Find("ChooseRight")->ActiveSelf());
 }
 
-// The offered items are one row in the middle of the list, 20 apart, however many there are: as
+// The offered items are one row in the middle of the list, 10 apart, however many there are: as
 // much room left of the row as right of it, and above as below.
 TEST_F(CardRewardPeers, TheRewardRevealsItsItemsInARowCentredInTheList) {
     a.manager->Activate();
@@ -604,7 +604,7 @@ TEST_F(CardRewardPeers, TheRewardRevealsItsItemsInARowCentredInTheList) {
         EXPECT_EQ(items.front().left, list.width - items.back().right) << "as much room left of the row as right";
         EXPECT_EQ(items.front().top, list.height - items.front().bottom) << "as much room above as below";
         for (std::size_t i = 1; i < n; ++i) {
-            EXPECT_EQ(items[i].left - items[i - 1].right, 20.0f);
+            EXPECT_EQ(items[i].left - items[i - 1].right, 10.0f);
             EXPECT_EQ(items[i].top, items[0].top);
         }
         run::HideCardRewardNotification();
