@@ -223,6 +223,43 @@ void ListsSpillingOutOfTheirView(engine::World& world, std::vector<ScreenFinding
     }
 }
 
+// Two clickable controls of the HUD (no popup's: an open popup covers the HUD by design) drawn
+// over each other where a press reaches at least one of them: a press there is a guess between
+// the two, or the one under never gets it. Each pair once, named by the one drawn on top.
+void HudControlsOverEachOther(engine::World& world, const DrawOrder& drawOrder, std::vector<ScreenFinding>& findings) {
+    struct Control {
+        const engine::GameObject* object;
+        engine::Rect box;
+        bool reached;
+    };
+    std::vector<Control> hud;
+    for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
+        const engine::GameObject& g = control->GetGameObject();
+        if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
+        bool onPopup = false;
+        for (const engine::GameObject* a = &g; a != nullptr && !onPopup; a = a->Parent()) onPopup = a->GetComponent<engine::Popup>() != nullptr;
+        engine::Rect box;
+        if (onPopup || !ScreenRect(g, box)) continue;
+        hud.push_back({&g, box, ScreenCheck::PressPoint(g).has_value()});
+    }
+    // Edges that meet within a pixel are side by side, not over each other.
+    constexpr float kSlack = 1.0f;
+    for (std::size_t i = 0; i < hud.size(); ++i) {
+        for (std::size_t j = i + 1; j < hud.size(); ++j) {
+            const Control& a = hud[i];
+            const Control& b = hud[j];
+            if ((!a.reached && !b.reached) || Holds(*a.object, *b.object) || Holds(*b.object, *a.object)) continue;
+            const float across = std::min(a.box.x + a.box.width, b.box.x + b.box.width) - std::max(a.box.x, b.box.x);
+            const float up = std::min(a.box.y + a.box.height, b.box.y + b.box.height) - std::max(a.box.y, b.box.y);
+            if (across <= kSlack || up <= kSlack) continue;
+            const bool aOnTop = drawOrder.At(*a.object) > drawOrder.At(*b.object);
+            const Control& top = aOnTop ? a : b;
+            const Control& under = aOnTop ? b : a;
+            findings.push_back({PathOf(*top.object), "is a HUD control drawn over the HUD control " + PathOf(*under.object)});
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::vector<std::string>& missedSprites) {
@@ -257,6 +294,7 @@ std::vector<ScreenFinding> ScreenCheck::Check(engine::World& world, const std::v
     RedDotsShowingThrough(world, drawOrder, findings);
     LabelsLostOnTheirPlate(drawOrder, findings);
     ListsSpillingOutOfTheirView(world, findings);
+    HudControlsOverEachOther(world, drawOrder, findings);
     // Each shown popup and panel once, the outermost first: a panel inside another is checked
     // with it.
     std::vector<engine::GameObject*> panels;

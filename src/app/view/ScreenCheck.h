@@ -10,6 +10,8 @@
 //   - a label on a plain plate in a colour hardly apart from the plate's;
 //   - a list's cell drawn past its scroll view where no mask clips it (the cells spill over the
 //     panel's frame or out of it);
+//   - two clickable controls of the HUD (no popup's) drawn over each other, where a press
+//     reaches at least one of them;
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
 //     a control covered by another of the same panel, two labels drawn over each other (a
 //     flying number crossing a line that stays put, as one a character speaks while hit, is

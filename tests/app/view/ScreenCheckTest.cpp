@@ -4,7 +4,7 @@
 // drawn as it stands, a button off the window, two labels over each other, a picture sized to
 // its pixels on a stretched rect, a red dot showing through a list that covers its button and
 // a list's cells spilling past a view that no mask clips, a caption in hardly the colour of its
-// plate;
+// plate, two HUD buttons over each other;
 // over the characters' head-up markers, a number flying over a line or another character's
 // number is its flight, two lines over each other are still found.
 
@@ -140,6 +140,14 @@ struct Screen {
         caption.text = "End";
         caption.fontSize = 16;
     }
+    // A button of the HUD (a panel beside the popup, no popup's) at the screen's bottom right.
+    void HudButton(const std::string& name, engine::Vector2 at, engine::Vector2 size) {
+        engine::GameObject* hud = canvasObject.Find("Hud");
+        if (hud == nullptr) hud = &Add("Hud", canvasObject, {960, 540}, {0, 0}).GetGameObject();
+        engine::GameObject& g = Add(name, *hud, size, at).GetGameObject();
+        g.AddComponent<engine::Image>().color = {0.3f, 0.5f, 0.8f, 1.0f};
+        g.AddComponent<engine::Button>();
+    }
     std::vector<ScreenFinding> Check() {
         canvas.RebuildLayout();
         return ScreenCheck::Check(world, ui::SpriteManager::TakeMisses());
@@ -240,6 +248,26 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
         {"a list's cells past a view nothing clips", [](Screen& s) { s.ListOfCells(false); },
          {{"Canvas/MailPopup/Track/Content/Item2", "outside its list's view Canvas/MailPopup/Track (280, 170, 400 x 200), which nothing clips"}}},
         {"a list's cells clipped by its view's mask", [](Screen& s) { s.ListOfCells(true); }, {}},
+        // The pad's skill button and the chat's card box in one corner: drawn over its edge, or
+        // over all of it (a press there never reaches the skill); side by side is fine.
+        {"a HUD button over another's edge",
+         [](Screen& s) {
+             s.HudButton("Skill", {400, -230}, {40, 40});
+             s.HudButton("CardBox", {430, -230}, {40, 40});
+         },
+         {{"Canvas/Hud/CardBox", "is a HUD control drawn over the HUD control Canvas/Hud/Skill"}}},
+        {"a HUD button hiding another",
+         [](Screen& s) {
+             s.HudButton("Skill", {400, -230}, {40, 40});
+             s.HudButton("CardBox", {400, -230}, {54, 54});
+         },
+         {{"Canvas/Hud/CardBox", "is a HUD control drawn over the HUD control Canvas/Hud/Skill"}}},
+        {"HUD buttons edge to edge",
+         [](Screen& s) {
+             s.HudButton("Skill", {400, -230}, {40, 40});
+             s.HudButton("CardBox", {440, -230}, {40, 40});
+         },
+         {}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
