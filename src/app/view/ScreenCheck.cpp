@@ -238,8 +238,17 @@ void HudControlsOverEachOther(engine::World& world, const DrawOrder& drawOrder, 
         if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
         bool onPopup = false;
         for (const engine::GameObject* a = &g; a != nullptr && !onPopup; a = a->Parent()) onPopup = a->GetComponent<engine::Popup>() != nullptr;
+        const auto* rt = g.GetComponent<engine::RectTransform>();
+        if (onPopup || rt == nullptr) continue;
+        // Only what the masks above it let through is drawn: a list's cell scrolled under its
+        // view's edge lies over nothing past it.
+        engine::Rect shown = rt->CanvasRect();
+        for (const engine::GameObject* a = &g; a != nullptr; a = a->Parent()) {
+            const auto* mask = a->GetComponent<engine::RectTransform>();
+            if (mask != nullptr && a->GetComponent<engine::RectMask>() != nullptr) shown = engine::Rect::Intersect(shown, mask->CanvasRect());
+        }
         engine::Rect box;
-        if (onPopup || !ScreenRect(g, box)) continue;
+        if (!ScreenRect(g, shown, box)) continue;
         hud.push_back({&g, box, ScreenCheck::PressPoint(g).has_value()});
     }
     // Edges that meet within a pixel are side by side, not over each other.

@@ -268,6 +268,17 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
              s.HudButton("CardBox", {440, -230}, {40, 40});
          },
          {}},
+        // A list's cell scrolled past its view's masked edge is drawn only inside the view.
+        {"a HUD button's cell cut by its view's mask before the next button",
+         [](Screen& s) {
+             s.HudButton("Skill", {400, -230}, {40, 40});
+             engine::GameObject& view = s.Add("View", *s.canvasObject.Find("Hud"), {40, 40}, {340, -230}).GetGameObject();
+             view.AddComponent<engine::RectMask>();
+             engine::GameObject& cell = s.Add("Cell", view, {40, 40}, {30, 0}).GetGameObject();
+             cell.AddComponent<engine::Image>().color = {0.3f, 0.5f, 0.8f, 1.0f};
+             cell.AddComponent<engine::Button>();
+         },
+         {}},
     };
     for (const Case& c : cases) {
         ui::SpriteManager::TakeMisses();
