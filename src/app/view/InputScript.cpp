@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "app/view/WindowEvents.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -56,12 +58,18 @@ void Push(const InputScript::Event& e, unsigned windowId) {
         return;
     }
     if (e.action == "keydown" || e.action == "keyup") {
-        out.type = e.action == "keydown" ? SDL_KEYDOWN : SDL_KEYUP;
-        out.key.windowID = windowId;
-        out.key.state = e.action == "keydown" ? SDL_PRESSED : SDL_RELEASED;
-        out.key.keysym.sym = SDL_GetKeyFromName(e.key.c_str());
-        out.key.keysym.scancode = SDL_GetScancodeFromKey(out.key.keysym.sym);
-    } else if (e.action == "wheel") {
+        window_events::PushKey(SDL_GetKeyFromName(e.key.c_str()), e.action == "keydown", windowId);
+        return;
+    }
+    if (e.action == "mousemove") {
+        window_events::PushPointer(e.x, e.y, windowId);
+        return;
+    }
+    if (e.action == "mousedown" || e.action == "mouseup") {
+        window_events::PushButton(e.action == "mousedown", e.x, e.y, windowId);
+        return;
+    }
+    if (e.action == "wheel") {
         // The pointer's place goes with the turn, as SDL gives it with a real wheel's.
         out.type = SDL_MOUSEWHEEL;
         out.wheel.windowID = windowId;
@@ -72,21 +80,8 @@ void Push(const InputScript::Event& e, unsigned windowId) {
         out.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         out.wheel.mouseX = e.x;
         out.wheel.mouseY = e.y;
-    } else if (e.action == "mousemove") {
-        out.type = SDL_MOUSEMOTION;
-        out.motion.windowID = windowId;
-        out.motion.x = e.x;
-        out.motion.y = e.y;
-    } else {
-        out.type = e.action == "mousedown" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        out.button.windowID = windowId;
-        out.button.button = SDL_BUTTON_LEFT;
-        out.button.state = e.action == "mousedown" ? SDL_PRESSED : SDL_RELEASED;
-        out.button.clicks = 1;
-        out.button.x = e.x;
-        out.button.y = e.y;
+        SDL_PushEvent(&out);
     }
-    SDL_PushEvent(&out);
 }
 
 }  // namespace

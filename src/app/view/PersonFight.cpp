@@ -1,5 +1,7 @@
 #include "app/view/PersonFight.h"
 
+#include "app/view/WindowEvents.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -8,6 +10,7 @@ namespace app {
 namespace {
 
 using engine::Vector2;
+using window_events::PushKey;
 
 float Distance(const Vector2& a, const Vector2& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -18,16 +21,6 @@ Vector2 SteerTo(const Vector2& from, const Vector2& to, const PersonFight::FindW
         if (Distance(from, point) >= ahead) return point;
     }
     return to;
-}
-
-void PushKey(SDL_Keycode key, bool down, unsigned windowId) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = windowId;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&e);
 }
 
 }  // namespace
@@ -112,7 +105,7 @@ int PersonFight::ChoiceKey(int slot) {
     }
 }
 
-void PersonFight::Tap(int key, bool down, unsigned windowId) { PushKey(static_cast<SDL_Keycode>(key), down, windowId); }
+void PersonFight::Tap(int key, bool down, unsigned windowId) { PushKey(key, down, windowId); }
 
 void PersonFight::Enter(bool enter, unsigned windowId) {
     if (enter && !entering_) {
@@ -135,12 +128,7 @@ void PersonFight::Act(const std::bitset<4>& keys, const std::optional<std::pair<
     }
     held_ = keys;
     if (pointer && pointer != pointer_) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = windowId;
-        e.motion.x = pointer->first;
-        e.motion.y = pointer->second;
-        SDL_PushEvent(&e);
+        window_events::PushPointer(pointer->first, pointer->second, windowId);
         pointer_ = pointer;
     }
 }

@@ -1,36 +1,19 @@
 #include "app/view/PersonRevive.h"
 
-#include <SDL.h>
+#include "app/view/WindowEvents.h"
 
 namespace app {
 
-void PersonRevive::Push(bool down, const Pixel& at, unsigned windowId) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = windowId;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = at.first;
-    e.button.y = at.second;
-    SDL_PushEvent(&e);
-}
-
 void PersonRevive::Press(const Pixel& at, unsigned windowId) {
     // The pointer goes there first, as a hand moves the mouse before it clicks.
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.windowID = windowId;
-    move.motion.x = at.first;
-    move.motion.y = at.second;
-    SDL_PushEvent(&move);
-    Push(true, at, windowId);
+    window_events::PushPointer(at.first, at.second, windowId);
+    window_events::PushButton(true, at.first, at.second, windowId);
     held_ = at;
     heldFrames_ = 0;
 }
 
 void PersonRevive::LetGo(unsigned windowId) {
-    if (held_) Push(false, *held_, windowId);
+    if (held_) window_events::PushButton(false, held_->first, held_->second, windowId);
     held_.reset();
     step_ = Step::Standing;
     frames_ = 0;
@@ -38,7 +21,7 @@ void PersonRevive::LetGo(unsigned windowId) {
 
 std::string PersonRevive::Look(const Sight& sight, unsigned windowId) {
     if (held_ && ++heldFrames_ >= kHoldFrames) {
-        Push(false, *held_, windowId);
+        window_events::PushButton(false, held_->first, held_->second, windowId);
         held_.reset();
     }
     if (!sight.fallen) {

@@ -43,7 +43,6 @@ private:
     enum class Step { Standing, ToButton, ToOffer, ToConfirm, Confirmed, GaveUp };
     // Presses at the pixel: down now, up kHoldFrames later.
     void Press(const Pixel& at, unsigned windowId);
-    static void Push(bool down, const Pixel& at, unsigned windowId);
     Step step_ = Step::Standing;
     int frames_ = 0;                  // in the step
     std::optional<Pixel> held_;       // the button down, where

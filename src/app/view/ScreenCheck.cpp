@@ -181,6 +181,29 @@ void LabelsLostOnTheirPlate(const DrawOrder& drawOrder, std::vector<ScreenFindin
     }
 }
 
+// What the masks from g up let through of a rectangle of its canvas.
+engine::Rect Unmasked(const engine::GameObject& g, engine::Rect r) {
+    for (const engine::GameObject* a = &g; a != nullptr; a = a->Parent()) {
+        const auto* mask = a->GetComponent<engine::RectTransform>();
+        if (mask != nullptr && a->GetComponent<engine::RectMask>() != nullptr) r = engine::Rect::Intersect(r, mask->CanvasRect());
+    }
+    return r;
+}
+
+// The shown clickable controls of canvases that are no popup's: an open popup covers the HUD by
+// design.
+std::vector<const engine::GameObject*> HudControls(engine::World& world) {
+    std::vector<const engine::GameObject*> hud;
+    for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
+        const engine::GameObject& g = control->GetGameObject();
+        if (!control->Enabled() || !control->interactable || !Shown(g) || g.GetComponent<engine::RectTransform>() == nullptr) continue;
+        bool onPopup = false;
+        for (const engine::GameObject* a = &g; a != nullptr && !onPopup; a = a->Parent()) onPopup = a->GetComponent<engine::Popup>() != nullptr;
+        if (!onPopup) hud.push_back(&g);
+    }
+    return hud;
+}
+
 // A list's cells drawn past its view where no mask clips them: the cells a person scrolls to
 // spill over the panel's frame or out of it, over whatever lies beside the list.
 void ListsSpillingOutOfTheirView(engine::World& world, std::vector<ScreenFinding>& findings) {
@@ -193,11 +216,7 @@ void ListsSpillingOutOfTheirView(engine::World& world, std::vector<ScreenFinding
         const engine::Canvas* canvas = engine::Canvas::Of(g);
         if (!scroll->Enabled() || !Shown(g) || content == nullptr || view == nullptr || canvas == nullptr) continue;
         // What the masks from the content up let through.
-        engine::Rect clip = canvas->RootRect();
-        for (const engine::GameObject* a = &content->GetGameObject(); a != nullptr; a = a->Parent()) {
-            const auto* rt = a->GetComponent<engine::RectTransform>();
-            if (rt != nullptr && a->GetComponent<engine::RectMask>() != nullptr) clip = engine::Rect::Intersect(clip, rt->CanvasRect());
-        }
+        const engine::Rect clip = Unmasked(content->GetGameObject(), canvas->RootRect());
         const engine::Rect v = view->CanvasRect();
         for (const engine::Graphic* picture : content->GetGameObject().GetComponentsInChildren<engine::Graphic>()) {
             const engine::GameObject& cell = picture->GetGameObject();
@@ -233,23 +252,12 @@ void HudControlsOverEachOther(engine::World& world, const DrawOrder& drawOrder, 
         bool reached;
     };
     std::vector<Control> hud;
-    for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
-        const engine::GameObject& g = control->GetGameObject();
-        if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
-        bool onPopup = false;
-        for (const engine::GameObject* a = &g; a != nullptr && !onPopup; a = a->Parent()) onPopup = a->GetComponent<engine::Popup>() != nullptr;
-        const auto* rt = g.GetComponent<engine::RectTransform>();
-        if (onPopup || rt == nullptr) continue;
+    for (const engine::GameObject* g : HudControls(world)) {
         // Only what the masks above it let through is drawn: a list's cell scrolled under its
         // view's edge lies over nothing past it.
-        engine::Rect shown = rt->CanvasRect();
-        for (const engine::GameObject* a = &g; a != nullptr; a = a->Parent()) {
-            const auto* mask = a->GetComponent<engine::RectTransform>();
-            if (mask != nullptr && a->GetComponent<engine::RectMask>() != nullptr) shown = engine::Rect::Intersect(shown, mask->CanvasRect());
-        }
         engine::Rect box;
-        if (!ScreenRect(g, shown, box)) continue;
-        hud.push_back({&g, box, ScreenCheck::PressPoint(g).has_value()});
+        if (!ScreenRect(*g, Unmasked(*g, g->GetComponent<engine::RectTransform>()->CanvasRect()), box)) continue;
+        hud.push_back({g, box, ScreenCheck::PressPoint(*g).has_value()});
     }
     // Edges that meet within a pixel are side by side, not over each other.
     constexpr float kSlack = 1.0f;
@@ -350,19 +358,9 @@ std::vector<ScreenFinding> ScreenCheck::HiddenTalkers(engine::World& world) {
         std::string path;
     };
     std::vector<Control> hud;
-    for (engine::Selectable* control : world.FindComponents<engine::Selectable>()) {
-        const engine::GameObject& g = control->GetGameObject();
-        if (!control->Enabled() || !control->interactable || !Shown(g)) continue;
-        bool onPopup = false;
-        for (const engine::GameObject* a = &g; a != nullptr && !onPopup; a = a->Parent()) onPopup = a->GetComponent<engine::Popup>() != nullptr;
-        const auto* rt = g.GetComponent<engine::RectTransform>();
-        const engine::Canvas* canvas = engine::Canvas::Of(g);
-        if (onPopup || rt == nullptr || canvas == nullptr) continue;
-        const engine::Rect& r = rt->CanvasRect();
-        if (r.width <= 0.0f || r.height <= 0.0f) continue;
-        const engine::Vector2 lo = canvas->CanvasToScreen({r.x, r.y});
-        const engine::Vector2 hi = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
-        hud.push_back({{lo.x, lo.y, hi.x, hi.y}, PathOf(g)});
+    for (const engine::GameObject* g : HudControls(world)) {
+        engine::Rect r;
+        if (ScreenRect(*g, r)) hud.push_back({{r.x, r.y, r.x + r.width, r.y + r.height}, PathOf(*g)});
     }
     const Box window{0.0f, 0.0f, static_cast<float>(camera->PixelWidth()), static_cast<float>(camera->PixelHeight())};
     for (match::NpcTalkerBehaviour* talker : world.FindComponents<match::NpcTalkerBehaviour>()) {

@@ -144,11 +144,16 @@ class ConfigTable : public IConfig {
 
   // "Config/<Name>/" followed by str.
   static std::string GetI2LocalizeTerm(std::string_view str) {
-    std::string term = "Config/";
-    term += Derived::Name;
-    term += '/';
-    term += str;
+    std::string term;
+    WriteI2LocalizeTerm(term, str);
     return term;
+  }
+  // The same term written over out, in its storage (a caller that keeps a buffer makes none).
+  static void WriteI2LocalizeTerm(std::string& out, std::string_view str) {
+    out.assign("Config/");
+    out += Derived::Name;
+    out += '/';
+    out += str;
   }
 
   ConfigValue GetRowValue(std::string_view id, std::string_view fieldName) const override;

@@ -911,10 +911,7 @@ std::string g_term = MakeTermRoom();
 // The translation of the table's term written over out.
 template <class Table>
 void TranslateInto(std::string& out, std::string_view term) {
-    g_term.assign("Config/");
-    g_term += Table::Name;
-    g_term += '/';
-    g_term += term;
+    Table::WriteI2LocalizeTerm(g_term, term);
     out.clear();
     AppendTranslationSafely(g_term, out);
 }
