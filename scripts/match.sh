@@ -12,7 +12,9 @@
 # daily tasks and achievements the account holds). A full run (no --ticks) must also have passed
 # every level of the run, and no client may report an unfilled hook. Exits 0 when
 # all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
-# named), 2 when a client or the server failed or a settlement is missing.
+# named), 2 when a client or the server failed or a settlement is missing, 3 when a full run
+# ended with the party fallen and no revive left ("game over", at the same tick on both peers)
+# and all else held.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--hold-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
@@ -503,6 +505,7 @@ restart_bob() {  # when, for the log
 }
 
 failed=0
+lost=()
 if [[ -n $restart_at ]]; then
   # Once the first client passed the tick, the devserver is killed and started again on the
   # same ports and data.
@@ -608,7 +611,15 @@ for stem in alice bob; do
     passed=$({ grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null || true; } | awk '{ print $2 }' | sort -u | wc -l)
     if [[ -z $want || $passed -lt $want ]]; then
       echo "$stem: passed $passed of ${want:-?} levels"
-      failed=1
+      # The party fell with no revive left: the run ended as the game ends it (exit 3 when
+      # nothing else failed), not stalled.
+      over=$(grep -h "^game over " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $3 }' | tail -n 1)
+      if [[ -n $over ]]; then
+        echo "$stem: the party lost at tick $over"
+        lost+=("$over")
+      else
+        failed=1
+      fi
     fi
   fi
   summary=$(grep "^summary " "$f" | tail -n 1 || true)
@@ -767,5 +778,14 @@ fi
 if ((failed || status_a > 1 || status_b > 1)); then
   echo "a client failed; outputs in $out"
   exit 2
+fi
+if ((${#lost[@]})); then
+  # Both peers lost at the same tick, or one of them stalled where the other lost.
+  if ((${#lost[@]} != 2)) || [[ ${lost[0]} != "${lost[1]}" ]]; then
+    echo "the peers did not lose alike (${lost[*]}); outputs in $out"
+    exit 2
+  fi
+  echo "the party lost the run; outputs in $out"
+  exit 3
 fi
 echo "the peers agree; outputs in $out"

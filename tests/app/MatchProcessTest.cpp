@@ -675,6 +675,9 @@ struct ModeRun {
     const char* summaryMode;
     int levels;  // played to the run's end, this many levels passed (0: cut short)
     int maps = 1;  // a long map's big maps crossed
+    // The mode's levels may beat the bots' party even with its revives: a run the party lost
+    // (match.sh's exit 3, both peers fallen at the same tick) is checked up to where it ended.
+    bool mayLose = false;
 };
 
 // A case's parameter in gtest's messages: its mode.
@@ -684,8 +687,12 @@ class MatchProcessModes : public MatchProcess, public ::testing::WithParamInterf
 
 TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOnBothPeers) {
     const ModeRun& run = GetParam();
-    ASSERT_EQ(Match(run.args), 0) << Script();
-    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    const int status = Match(run.args);
+    const bool lost = run.mayLose && status == 3;
+    if (!lost) {
+        ASSERT_EQ(status, 0) << Script();
+    }
+    EXPECT_NE(Script().find(lost ? "the party lost the run" : "the peers agree"), std::string::npos) << Script();
     for (const char* stem : {"alice", "bob"}) {
         SCOPED_TRACE(stem);
         const std::string output = Read(out / (std::string(stem) + ".out"));
@@ -700,8 +707,11 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
         ASSERT_NE(at, std::string::npos) << output;
         const std::string summary = output.substr(at + 1, output.find('\n', at + 1) - at - 1);
         EXPECT_NE(summary.find(" settlement confirmed mode " + std::string(run.summaryMode)), std::string::npos) << output;
-        if (run.levels > 0) {
+        if (run.levels > 0 && !lost) {
             EXPECT_EQ(summary.rfind("summary levels " + std::to_string(run.levels) + " ", 0), 0u) << summary;
+        }
+        if (lost) {
+            EXPECT_EQ(Words(output, "game over ").size(), 1u) << output;
         }
         const std::vector<std::string> settled = Words(output, "settled ");
         ASSERT_EQ(settled.size(), 2u) << output;
@@ -714,15 +724,27 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
             for (const auto& l : Lines(output)) {
                 if (l.rfind("level ", 0) == 0) passed.push_back(Words(l, "level ").at(0));
             }
-            ASSERT_EQ(passed.size(), static_cast<std::size_t>(run.levels)) << output;
+            if (lost) {
+                ASSERT_LT(passed.size(), static_cast<std::size_t>(run.levels)) << output;
+                if (passed.empty()) continue;
+            } else {
+                ASSERT_EQ(passed.size(), static_cast<std::size_t>(run.levels)) << output;
+            }
             EXPECT_EQ(std::set<std::string>(passed.begin(), passed.end()).size(), passed.size()) << output;
             std::vector<std::string> intros;
             for (const auto& l : Lines(output)) {
                 if (l.rfind("longmap intro ", 0) == 0) intros.push_back(l.substr(std::string("longmap intro ").size()));
             }
             std::vector<std::string> expected{"Begin " + passed.front()};
+            const std::size_t perMap = static_cast<std::size_t>(run.levels / run.maps);
             for (std::size_t m = 1; m < static_cast<std::size_t>(run.maps); ++m) {
-                expected.push_back("Middle " + passed.at(m * (passed.size() / static_cast<std::size_t>(run.maps))));
+                // A lost run's intros stop at the big map it fell in (its first level unpassed).
+                if (m * perMap < passed.size()) {
+                    expected.push_back("Middle " + passed.at(m * perMap));
+                } else if (lost && m * perMap == passed.size() && intros.size() > expected.size() &&
+                           intros.at(expected.size()).rfind("Middle ", 0) == 0) {
+                    expected.push_back(intros.at(expected.size()));
+                }
             }
             EXPECT_EQ(intros, expected) << output;
             if (run.difficulty > 0) {
@@ -756,8 +778,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModeRun{"difficult", "--mode difficult --ticks 300 --print-every 100", 2, 1, "longmap", 0},
         // The abyss page's whole run: two big maps of the nightmare route, six levels each, drawn
         // from the difficult grass map's rows, then the town after the routes. Its grass levels
-        // are the abyss's harder ones: a fallen bot takes its free revive, as a person would.
-        ModeRun{"abyss", "--mode abyss --print-every 100 --bots-revive", 2, 2, "longmap", 13, 2}),
+        // are the abyss's harder ones: a fallen bot buys the revives its HUD offers, as a person
+        // would, and the party may still fall for good (checked to where it fell).
+        ModeRun{"abyss", "--mode abyss --print-every 100 --bots-revive", 2, 2, "longmap", 13, 2, true}),
     [](const ::testing::TestParamInfo<ModeRun>& param) {
         std::string name = param.param.mode;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -935,12 +958,14 @@ TEST_F(MatchProcess, ConsoleCommandRunsOnBothPeersInADeveloperRoom) {
 
 // Both heroes fall at once (each player types the console's die-at-once): the revive count-down
 // of ten seconds runs out on the same tick on both peers, the match is lost there, the run ends
-// without passing a level and each account's settlement reaches the game server once.
+// without passing a level and each account's settlement reaches the game server once. The whole
+// run was asked for (no tick limit): match.sh names it a run the party lost, not a stalled one.
 TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDownAndIsSettledOnce) {
 #if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
 #else
-    ASSERT_EQ(Match("--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 100 --developer-rooms --console-both 100:9:0"), 3) << Script();
+    EXPECT_NE(Script().find("the party lost at tick "), std::string::npos) << Script();
     std::vector<std::string> ends;
     for (const std::string stem : {"alice", "bob"}) {
         const std::string output = Read(out / (stem + ".out"));
