@@ -43,6 +43,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,11 @@
 #include "app/ReplayRunner.h"
 #include "common/CountingNew.h"
 #include "common/RatioRuns.h"
-#include "sim/lockstep/StepProfile.h"
 #include "common/TreePaths.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
+#include "sim/lockstep/StepProfile.h"
 
 namespace {
 
@@ -343,6 +347,16 @@ int main(int argc, char** argv) {
     // As the client starts: every panel known, so that the battle's popups (the shop's select
     // popup, the toasts) are built from their templates as they are in the client.
     app::RegisterClientPanels();
+    // And its language source, so that the battle's texts are translated as in the client (a
+    // missing term is noted once per process, a block the ticks would take).
+    const std::string languages = tree_paths::AssetsDir() + "/Languages.asset";
+    const std::optional<std::string> source = engine::ReadWholeFile(languages);
+    if (!source) {
+        std::fprintf(stderr, "real_battle_bench: %s does not read\n", languages.c_str());
+        return 2;
+    }
+    localization::LocalizationManager::AddSource(
+        localization::LanguageSource::Parse(*source, std::string(localization::LocalizationManager::kDefaultSourceName)));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     GrowthReporter reporter;
