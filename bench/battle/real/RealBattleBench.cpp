@@ -20,9 +20,8 @@
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
 // the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 2 allocations over its 1,576 measured ticks, on 0.13% of them, with its popups
-// built and shown as in the client: a missing translation noted and a skill class's first block;
-// the crowds 1 each; the README's performance table has the history). The records must be made again after a change
+// none in any of the three, the demo run's popups built and shown as in the client; the
+// README's performance table has the history). The records must be made again after a change
 // to the battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):
