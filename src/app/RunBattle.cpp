@@ -1288,6 +1288,8 @@ void RunBattle::LoadLevelScene() {
     // took a tick's worth of blocks. They are made in the template space, out of the simulation;
     // their classes' copies are readied, and a wave of coins' blocks kept.
     engine::pool::Reserve(sizeof(battle::level::GoldItem), kStockedObjects);
+    // The slimes' death skill changes their shape: its first uses take no slab.
+    engine::pool::Reserve(sizeof(battle::buffs::TransformSkill), kFewLists);
     if (const auto& gold = config::GoldConfig::Instance()) {
         for (const auto& row : gold->rowList()) {
             if (row->PrefabName.empty()) continue;

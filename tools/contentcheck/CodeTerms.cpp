@@ -510,6 +510,8 @@ constexpr std::string_view kCodeTerms[] = {
     "BloodMageSkillIntroduce",
     "BowmanIntroduce",
     "BowmanSkillIntroduce",
+    // A pick-up's toast, before the item's name (PickUpController.h).
+    "获取",
 };
 }  // namespace
 

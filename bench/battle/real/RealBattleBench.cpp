@@ -20,9 +20,8 @@
 // a hundred, from the same run's ticks_per_cpu_s.
 // Targets: 2,000 ticks per CPU-second on one core with a hundred; a growth of at most 2.2 when
 // the monsters double; and no allocation a tick once warm (last measured in the release build:
-// the demo run 2 allocations over its 1,576 measured ticks, on 0.13% of them, with its popups
-// built and shown as in the client: a missing translation noted and a skill class's first block;
-// the crowds 1 each; the README's performance table has the history). The records must be made again after a change
+// none in any of the three, the demo run's popups built and shown as in the client; the
+// README's performance table has the history). The records must be made again after a change
 // to the battle's simulation: scripts/record-bench.sh (--level Demo_Crowd200 for the second).
 //
 // `--ticks=N` replays only each record's first N ticks (the warm-up then ends at half of them):
@@ -43,6 +42,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +52,11 @@
 #include "app/ReplayRunner.h"
 #include "common/CountingNew.h"
 #include "common/RatioRuns.h"
-#include "sim/lockstep/StepProfile.h"
 #include "common/TreePaths.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
+#include "sim/lockstep/StepProfile.h"
 
 namespace {
 
@@ -343,6 +346,16 @@ int main(int argc, char** argv) {
     // As the client starts: every panel known, so that the battle's popups (the shop's select
     // popup, the toasts) are built from their templates as they are in the client.
     app::RegisterClientPanels();
+    // And its language source, so that the battle's texts are translated as in the client (a
+    // missing term is noted once per process, a block the ticks would take).
+    const std::string languages = tree_paths::AssetsDir() + "/Languages.asset";
+    const std::optional<std::string> source = engine::ReadWholeFile(languages);
+    if (!source) {
+        std::fprintf(stderr, "real_battle_bench: %s does not read\n", languages.c_str());
+        return 2;
+    }
+    localization::LocalizationManager::AddSource(
+        localization::LanguageSource::Parse(*source, std::string(localization::LocalizationManager::kDefaultSourceName)));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     GrowthReporter reporter;

@@ -416,6 +416,12 @@ void World::Destroy(Component& component) {
 void World::DestroyImmediate(GameObject& object) { DestroyObjectNow(object); }
 void World::DestroyImmediate(Component& component) { DestroyComponentNow(component); }
 
+void World::ReserveDestroyQueue(std::size_t objects) {
+    destroyQueue_.reserve(objects);
+    graveyard_.reserve(objects);
+    freeing_.reserve(objects);
+}
+
 void World::RunDestroyQueue() {
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
         Object* o = destroyQueue_[i].Get();
@@ -430,13 +436,16 @@ void World::RunDestroyQueue() {
 }
 
 void World::FlushGraveyard() {
-    if (dispatchDepth_ > 0 || loadDepth_ > 0) return;
+    // A destructor that destroys appends to the graveyard while the freeing runs: the loop frees
+    // that too, and a flush called meanwhile leaves it to the loop.
+    if (dispatchDepth_ > 0 || loadDepth_ > 0 || flushing_) return;
+    flushing_ = true;
     while (!graveyard_.empty()) {
-        // The lists trade storage with the thread's spares: the next destroy appends without the heap.
-        ScratchList<std::unique_ptr<Object>> dead;
-        dead.list.swap(graveyard_);
-        dead.list.clear();
+        // The two lists trade storage: the room a busy frame grew stays with the world's graveyard.
+        freeing_.swap(graveyard_);
+        freeing_.clear();
     }
+    flushing_ = false;
 }
 
 void World::CompactLists() {

@@ -117,8 +117,9 @@ public:
     GameObject& Instantiate(const GameObject& original, GameObject* parent, const CopyPreparer& prepare);
     void Destroy(GameObject& object);
     void Destroy(Component& component);  // the transform cannot be destroyed (std::logic_error)
-    // Room for that many destroys waiting for the frame's end (a level's loading, for its busiest tick).
-    void ReserveDestroyQueue(std::size_t objects) { destroyQueue_.reserve(objects); }
+    // Room for that many destroys waiting for the frame's end and then for their freeing (a
+    // level's loading, for its busiest tick).
+    void ReserveDestroyQueue(std::size_t objects);
     // Readies this thread's copy of the original's component classes (a level's load, for the
     // templates its battle makes: their first copy then takes no block for it).
     static void PrepareCopies(const GameObject& original);
@@ -272,6 +273,8 @@ private:
     std::vector<Ref<Behaviour>> starting_;  // the frame's starts; swapped with pendingStart_ so both keep their storage
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed, freed when no callback runs
+    std::vector<std::unique_ptr<Object>> freeing_;    // the graveyard being freed
+    bool flushing_ = false;
 
     std::vector<std::unique_ptr<detail::RoutineRecord>> routines_;
     std::unordered_map<std::uint64_t, detail::RoutineRecord*> routineById_;

@@ -480,6 +480,61 @@ TEST_F(Objects, AnObjectMadeInADestroyedOnesStorageIsAsFreshAsAnyOther) {
     }
 }
 
+// A part that takes another object with it when it is freed (as an owner of a pooled helper may).
+class Tether : public Behaviour {
+public:
+    ~Tether() override {
+        if (world && target) world->DestroyImmediate(*target);
+        ++freed;
+    }
+    World* world = nullptr;
+    GameObject* target = nullptr;
+    static inline int freed = 0;
+};
+
+// What a destroy's freeing destroys is freed in the same flush, however deep the chain, and the
+// world goes on making and destroying objects after it.
+TEST_F(Objects, AnObjectDestroyedWhileAnotherIsFreedIsFreedToo) {
+    struct Case {
+        const char* how;
+        bool immediate;
+        int chain;
+    };
+    const Case cases[] = {{"at once, one tethered", true, 1}, {"at the frame's end, one tethered", false, 1}, {"at once, a chain of three", true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Tether::freed = 0;
+        GameObject& head = Make("Head", nullptr);
+        std::vector<Ref<GameObject>> refs{Ref<GameObject>(head)};
+        GameObject* last = &head;
+        for (int i = 0; i < c.chain; ++i) {
+            GameObject& next = Make("Tethered", nullptr);
+            auto& tether = last->AddComponent<Tether>();
+            tether.world = &world;
+            tether.target = &next;
+            refs.emplace_back(next);
+            last = &next;
+        }
+        Frame();
+        TakeJournal();
+        if (c.immediate) {
+            world.DestroyImmediate(head);
+        } else {
+            world.Destroy(head);
+            Frame();
+        }
+        EXPECT_EQ(Tether::freed, c.chain);
+        for (const Ref<GameObject>& ref : refs) EXPECT_FALSE(ref);
+        const Lines journal = TakeJournal();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "Tethered.OnDestroy"), c.chain);
+        EXPECT_EQ(world.Find("Tethered"), nullptr);
+        GameObject& after = Make("After", nullptr);
+        Frame();
+        world.DestroyImmediate(after);
+        EXPECT_EQ(world.Find("After"), nullptr);
+    }
+}
+
 TEST(Math, EulerRoundTripsAndTurnsCounterClockwise) {
     const Vector3 turned = Quaternion::Euler(0, 0, 90) * Vector3{1, 0, 0};
     ExpectNear(turned, {0, 1, 0});
