@@ -521,6 +521,20 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     Clean(out);
 }
 
+// A new guest at a 4:3 window (tests/app/data/window-hall-4x3-input.txt), where the hall's camera
+// shows less of its width and the HUD matches the window's width: the lobby's picture has no
+// screen-check finding, so every hall talker stands inside the window and clear of the HUD's
+// controls as the hero arrives.
+TEST(WindowProcess, AtA4To3WindowEveryHallTalkerStandsInTheWindowClearOfTheHud) {
+    if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path out = FreshOut("window_hall_4x3");
+    ASSERT_TRUE(Ran(PersonCommand(out, "", 240, "window-hall-4x3-input.txt", ScreensOption(out) + " --window-size 1024x768"), out,
+                    {"client.err"}));
+    ExpectShots(out, {"lobby"});
+    EXPECT_EQ(Read(out / "screens" / "screen-check.txt"), "");
+    Clean(out);
+}
+
 // The hall's own hero as the window reported it ("client: the hall's hero is X"), in order.
 std::vector<std::string> HallHeroes(const std::string& person) {
     std::vector<std::string> heroes;
