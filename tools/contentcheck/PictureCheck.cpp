@@ -221,6 +221,7 @@ constexpr PictureField kPictureFields[] = {
     {"BaseTrigger", "miniMapItemSpritePath", Resolve::Loader},
     {"AstarFindNode", "miniMapSprite", Resolve::Loader},
     {"AutoLoadBigPicture", "loadPath", Resolve::Texture},
+    {"AutoLoadSprite", "spritePath", Resolve::Loader},
     {"AutoLoadAtlas", "atlasPath", Resolve::Atlas},
 };
 

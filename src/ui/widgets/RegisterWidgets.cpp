@@ -9,6 +9,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenAnimation.h"
+#include "ui/widgets/AutoLoadSprite.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -32,6 +33,7 @@ void RegisterWidgetComponents() {
     r.Register<engine::TweenAnimation>("TweenAnimation");
     r.Register<AutoLoadAtlas>("AutoLoadAtlas");
     r.Register<AutoLoadBigPicture>("AutoLoadBigPicture");
+    r.Register<AutoLoadSprite>("AutoLoadSprite");
     r.Register<UIRedImageHelper>("UIRedImageHelper");
     r.Register<ScrollRectInit>("ScrollRectInit");
     r.Register<ScrollRectSelectInit>("ScrollRectSelectInit");

@@ -13,6 +13,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/widgets/AutoLoadSprite.h"
 
 namespace ui {
 namespace {
@@ -232,6 +233,11 @@ void AutoLoadAtlas::Awake() {
 }
 
 void AutoLoadBigPicture::Awake() { rawImage = engine::Ref<engine::RawImage>(GetComponent<engine::RawImage>()); }
+
+void AutoLoadSprite::Awake() {
+    engine::Image* image = GetComponent<engine::Image>();
+    if (image != nullptr && !image->sprite) image->sprite = SpriteManager::LoadSpriteForce(spritePath);
+}
 
 std::shared_ptr<const engine::Texture> LoadBigPicture(const std::string& path) {
     const engine::AssetPtr asset = LoadAsset(path, BundleWorks::UnloadChoice::UnloadImmediately);

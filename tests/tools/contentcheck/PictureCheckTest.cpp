@@ -148,6 +148,10 @@ TEST_F(PictureCheckTest, NamesEachTemplateAndScenePictureTheViewCannotResolve) {
         {"AstarFindNode", "miniMapSprite", R"("Assets.Resources.Texture.PV.pv.png")", {}},
         {"AutoLoadBigPicture", "loadPath", R"("Assets.Resources.Texture.PV.Other.png")",
          {at + "AutoLoadBigPicture.loadPath: \"Assets.Resources.Texture.PV.Other.png\" names a texture the content lacks"}},
+        // Put on the image when its object awakes: a sprite of any built sheet.
+        {"AutoLoadSprite", "spritePath", R"("CommonUI/headBig_0")", {}},
+        {"AutoLoadSprite", "spritePath", R"("CommonUI/gps_none")",
+         {at + "AutoLoadSprite.spritePath: \"CommonUI/gps_none\" names a picture its atlas's sheet lacks"}},
         {"AutoLoadAtlas", "atlasPath", R"(["Assets.Resources.Prefab.Atlas.CommonUI.prefab", "Assets.Resources.Prefab.Atlas.Money.prefab"])",
          {at + "AutoLoadAtlas.atlasPath: \"Assets.Resources.Prefab.Atlas.Money.prefab\" names an atlas template the content has no sheet for"}},
         // The field of another component is no picture.

@@ -1,4 +1,5 @@
 #include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/AutoLoadSprite.h"
 #include "ui/widgets/UtilsView.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,32 @@ TEST_F(SpriteAtlasTest, BigPictureIsOnTheRawImageWhileEnabled) {
         EXPECT_EQ(image.texture, nullptr) << c.path;
         go.SetActive(true);
         EXPECT_EQ(image.texture != nullptr, c.texture) << c.path;
+        world_.World().DestroyImmediate(go);
+    }
+}
+
+// A template's image takes its atlas sprite when its object awakes; a sprite it has already (a copy
+// of a drawn image) stays, and a missing one leaves the plain image and is counted as a miss.
+TEST_F(SpriteAtlasTest, AnImageTakesItsAtlasSpriteWhenItsObjectAwakes) {
+    struct Case {
+        const char* path;
+        const char* drawn;     // the sprite the image has before, or none
+        const char* expected;  // the library name of the image's sprite after, or none
+    };
+    for (const Case& c : {Case{"CommonUI/headBig_1", nullptr, "lib/head1"}, Case{"CommonUI/headBig_1", "lib/extra", "lib/extra"},
+                          Case{"CommonUI/headBig_2", nullptr, nullptr}}) {
+        SCOPED_TRACE(std::string(c.path) + (c.drawn ? " over a drawn image" : ""));
+        testcommon::LogCapture quiet;
+        SpriteManager::TakeMisses();
+        engine::GameObject& go = world_.World().CreateObject("Mark");
+        go.SetActive(false);
+        auto& image = go.AddComponent<engine::Image>();
+        if (c.drawn) image.sprite = engine::SpriteLibrary::Find(c.drawn);
+        go.AddComponent<AutoLoadSprite>().spritePath = c.path;
+        EXPECT_EQ(image.sprite ? image.sprite->name : "", c.drawn ? c.drawn : "") << "nothing before the object awakes";
+        go.SetActive(true);
+        EXPECT_EQ(image.sprite ? image.sprite->name : "", c.expected ? c.expected : "");
+        EXPECT_EQ(SpriteManager::TakeMisses(), c.expected ? std::vector<std::string>{} : std::vector<std::string>{c.path});
         world_.World().DestroyImmediate(go);
     }
 }
