@@ -215,6 +215,8 @@ public:
     // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
     [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }
     [[nodiscard]] bool RunEnded() const { return runEnded_; }
+    // A synced panel's choice holds the world (a long map's route panel): no tick runs until it ends.
+    [[nodiscard]] bool WorldHeld() const { return manager_->OwnUISelect() != nullptr; }
     // The match is lost (everybody down past the revive count-down): the run ends with it, its
     // settlement sent by the match process.
     [[nodiscard]] bool GameOver() const;
