@@ -620,6 +620,11 @@ TEST_F(MatchProcess, ALightFactorChosenAtTheStandOpensTheDarkFactorPanelAndTheCo
         EXPECT_NE(panel[4], "-") << "a dark factor for it";
     }
     EXPECT_EQ(shown[0][4], shown[1][4]) << "the contract's dark factors are the panel's";
+    // The bots start the game on the dark panel and skip the contract as a quick person would: the
+    // level is played within the run's 600 ticks, which the panels' own time limits (30 and 15 s
+    // of the synced clock) would have used up before it began.
+    EXPECT_FALSE(Words(alice, "hash ").empty()) << alice;
+    EXPECT_FALSE(Words(bob, "hash ").empty()) << bob;
     // The factored run is settled under a count row of the shipped table.
     for (const char* stem : {"alice", "bob"}) {
         const std::string err = Read(out / (std::string(stem) + ".err"));
