@@ -517,6 +517,7 @@ public:
         // The route panel on every peer, its choices through this battle's input; the decider's
         // choice goes on through the level flow's room write.
         void ShowRoutePanel(std::function<void(const std::string& scene)> enter) override {
+            if (const sim::MyDefaultLockstep* lockstep = battle->manager_->Lockstep()) battle->routeOpenedTick_ = lockstep->Ticks();
             ui::NewBigMapNotification& panel =
                 ui::Popups::OpenRouteChoice(ui::LiveBigMapRouteServices(std::move(enter)), battle->parts_->input.device);
             if (battle->options_.screenShown) battle->options_.screenShown("route");
@@ -1674,6 +1675,11 @@ void RunBattle::OnSimulationStart() {
 
 void RunBattle::OnLevelPassed() {
     if (levelPassedTick_ < 0) levelPassedTick_ = sim::TandemManager::Ticks();
+}
+
+int RunBattle::RouteHeldTicks() const {
+    const sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
+    return routeOpenedTick_ < 0 || !lockstep ? -1 : lockstep->Ticks() - routeOpenedTick_;
 }
 
 void RunBattle::OnRunEnded() {

@@ -233,6 +233,11 @@ void ClientSession::CloseLevel() {
     for (const std::string& line : run_->battle->CarriedSummary()) Print("leaving " + run_->battle->SceneName() + " " + line);
     Print("level " + run_->battle->SceneName() + " passed " + std::to_string(run_->tickOffset + run_->battle->LevelPassedTick()) +
           " kills " + std::to_string(run_->battle->Kills()));
+    // How long the route choice held the level's end (each peer's own count: the room's move
+    // reaches each at its own time).
+    if (const int held = run_->battle->RouteHeldTicks(); held >= 0) {
+        Print("route " + run_->battle->SceneName() + " held " + std::to_string(held) + " ticks");
+    }
 }
 
 void ClientSession::KeepFinalCounts() {

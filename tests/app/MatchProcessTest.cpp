@@ -730,6 +730,15 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
                 expected.push_back("Middle " + passed.at(m * (passed.size() / static_cast<std::size_t>(run.maps))));
             }
             EXPECT_EQ(intros, expected) << output;
+            // A route panel holds its level's end only until the decider's choice moves the room
+            // on, not for the panel's own time limit (60 s, 3000 ticks at 50 a second).
+            std::vector<int> held;
+            for (const auto& l : Lines(output)) {
+                const std::vector<std::string> w = Words(l, "route ");
+                if (w.size() == 4 && w[1] == "held") held.push_back(std::stoi(w[2]));
+            }
+            EXPECT_FALSE(held.empty()) << output;
+            for (const int ticks : held) EXPECT_LT(ticks, 60 * 50) << output;
             if (run.difficulty > 0) {
                 // The dark factors drawn in the first level go on with the run: the panel and its
                 // contract open there only.
