@@ -355,8 +355,8 @@ cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
 # window takes nearly the ticks a bots' run is given.
 [[ -n $person && -n $full ]] && ticks=20000
 # The long map's harder pages cross two big maps of six levels each and end in a town, after the
-# dark factor panel and its contract at the start (45 s): a bots' whole run takes 12000 to
-# 21000 ticks, as the draws give it short levels or the grass map's own.
+# dark factor panel and its contract at the start (the bots start and skip there): a bots' whole
+# run takes 10000 to 19000 ticks, as the draws give it short levels or the grass map's own.
 [[ ( $mode == difficult || $mode == abyss ) && -n $full ]] && ticks=30000
 room=${room:-match-$$}
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")

@@ -362,6 +362,8 @@ private:
     void StepResuming();
     void StepMap();
     void StepRunning();
+    // The level passed: what its heroes carry on, and its line.
+    void CloseLevel();
     // The run's kills and families as they stand at its final tick.
     void KeepFinalCounts();
     void StepSettling();

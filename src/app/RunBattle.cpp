@@ -404,22 +404,61 @@ public:
         // A factored run's dark factors are chosen in the synced panel; its choice is the run's.
         void ShowDarkFactorNotification(const std::vector<int32_t>& ids, bool editor) override {
             ui::Popups::ShowDarkFactorNotification(ids, editor);
+            auto& panel = ui::UINotificationUtil::PanelOf<ui::DarkFactorNotification>(ui::UINotificationUtil::DarkFactorNotification);
+            battle::ScriptedInputDevice* bot = battle->parts_->device.get();
+            if (bot && battle->parts_->input.device == bot) GoThroughFactorPanels(engine::Ref<ui::DarkFactorNotification>(&panel));
             const auto shown = battle->options_.factorPanelShown;
             if (!shown) return;
             const std::vector<int32_t> roomLight = match::RoomCustomDataManager::Instance().lightFactor.value_or(std::vector<int32_t>{});
             shown("dark", std::vector<int>(roomLight.begin(), roomLight.end()), std::vector<int>(ids.begin(), ids.end()));
             // Its end opens the contract.
-            ui::UINotificationUtil::PanelOf<ui::DarkFactorNotification>(ui::UINotificationUtil::DarkFactorNotification)
-                .services.openContract = [shown](const std::vector<int>& light, const std::vector<int>& rewards, const std::vector<int>& dark) {
-                    ui::Popups::ShowNightPatrolContractNotification(light, rewards, dark);
-                    shown("contract", light, dark);
-                };
+            panel.services.openContract = [shown](const std::vector<int>& light, const std::vector<int>& rewards, const std::vector<int>& dark) {
+                ui::Popups::ShowNightPatrolContractNotification(light, rewards, dark);
+                shown("contract", light, dark);
+            };
+        }
+        ~Scene() override {
+            if (factorTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(factorTimer_);
         }
         std::optional<std::vector<int32_t>> DarkFactorMaterials() override { return ui::Popups::DarkFactorMaterials(); }
         // The level file's scene data (the factor keys).
         std::string SceneData(const std::string& key) override {
             return battle->managerObject_ ? battle::level::SceneDataOf(*battle->managerObject_, key) : std::string();
         }
+
+    private:
+        // The bot playing the local hero goes through the factor panels as a quick person would,
+        // once it has looked at each: the master starts the game with the factors drawn, and every
+        // bot skips the contract (its end then comes by the contract's own rule). Each press is a
+        // synced message; the panels' time limits stay for a party that does not press.
+        void GoThroughFactorPanels(engine::Ref<ui::DarkFactorNotification> dark) {
+            factorTimer_ = core::VessaTimerManager::Instance().SetTimer(
+                [this, dark] {
+                    factorTimer_ = -1;
+                    ui::DarkFactorNotification* d = dark.Get();
+                    if (!d) return;
+                    const sim::ITandemUISelect* held = battle->manager_->OwnUISelect();
+                    if (!d->isEnd()) {
+                        if (held == d && !startPressed_ && ui::TandemUISelectUtil::IsMasterClient()) {
+                            startPressed_ = true;
+                            d->OnClickEnterGame();
+                        }
+                    } else {
+                        engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NightPatrolContractNotification);
+                        auto* contract = popup ? dynamic_cast<ui::NightPatrolContractNotification*>(popup->Data()) : nullptr;
+                        if (!contract || contract->isEnd()) return;
+                        if (held == contract) {
+                            contract->OnSkipBtnClick();
+                            return;
+                        }
+                    }
+                    GoThroughFactorPanels(dark);
+                },
+                kFactorLookSeconds);
+        }
+        static constexpr float kFactorLookSeconds = 0.5f;
+        int factorTimer_ = -1;
+        bool startPressed_ = false;
     };
 
     // The match's answers, with the dead players' markers counted for the summary.
@@ -478,6 +517,7 @@ public:
         // The route panel on every peer, its choices through this battle's input; the decider's
         // choice goes on through the level flow's room write.
         void ShowRoutePanel(std::function<void(const std::string& scene)> enter) override {
+            if (const sim::MyDefaultLockstep* lockstep = battle->manager_->Lockstep()) battle->routeOpenedTick_ = lockstep->Ticks();
             ui::NewBigMapNotification& panel =
                 ui::Popups::OpenRouteChoice(ui::LiveBigMapRouteServices(std::move(enter)), battle->parts_->input.device);
             if (battle->options_.screenShown) battle->options_.screenShown("route");
@@ -1637,6 +1677,11 @@ void RunBattle::OnSimulationStart() {
 
 void RunBattle::OnLevelPassed() {
     if (levelPassedTick_ < 0) levelPassedTick_ = sim::TandemManager::Ticks();
+}
+
+int RunBattle::RouteHeldTicks() const {
+    const sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
+    return routeOpenedTick_ < 0 || !lockstep ? -1 : lockstep->Ticks() - routeOpenedTick_;
 }
 
 void RunBattle::OnRunEnded() {

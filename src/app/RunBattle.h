@@ -215,6 +215,10 @@ public:
     // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
     [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }
     [[nodiscard]] bool RunEnded() const { return runEnded_; }
+    // A synced panel's choice holds the world (a long map's route panel): no tick runs until it ends.
+    [[nodiscard]] bool WorldHeld() const { return manager_->OwnUISelect() != nullptr; }
+    // The lockstep's ticks since the level's end opened its route panel (-1: none opened).
+    [[nodiscard]] int RouteHeldTicks() const;
     // The match is lost (everybody down past the revive count-down): the run ends with it, its
     // settlement sent by the match process.
     [[nodiscard]] bool GameOver() const;
@@ -325,6 +329,7 @@ private:
     std::uint64_t lastHash_ = 0;
     std::string stateChecksum_;  // the last state checksum's hex, its storage kept
     int levelPassedTick_ = -1;
+    int routeOpenedTick_ = -1;
     bool runEnded_ = false;
     core::EventHandle levelPassListener_{};
     // The process-wide hooks this battle fills, layered: battles overlap (a screen's battle is

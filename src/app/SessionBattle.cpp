@@ -183,11 +183,7 @@ void ClientSession::StartBattle() {
             if (view_) view_->OnArrived(world_, run_->battle->SceneName());
         }
         if (passed >= 0 && state.tick >= passed) {
-            run_->levelClosed = true;
-            ++run_->levelsPassed;
-            for (const std::string& line : run_->battle->CarriedSummary()) Print("leaving " + run_->battle->SceneName() + " " + line);
-            Print("level " + run_->battle->SceneName() + " passed " + std::to_string(run_->tickOffset + passed) + " kills " +
-                  std::to_string(run_->battle->Kills()));
+            CloseLevel();
             if (!run_->battle->RunEnded()) return;
         } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
             Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
@@ -231,6 +227,19 @@ void ClientSession::StartBattle() {
     phase_ = ClientPhase::Building;
 }
 
+void ClientSession::CloseLevel() {
+    run_->levelClosed = true;
+    ++run_->levelsPassed;
+    for (const std::string& line : run_->battle->CarriedSummary()) Print("leaving " + run_->battle->SceneName() + " " + line);
+    Print("level " + run_->battle->SceneName() + " passed " + std::to_string(run_->tickOffset + run_->battle->LevelPassedTick()) +
+          " kills " + std::to_string(run_->battle->Kills()));
+    // How long the route choice held the level's end (each peer's own count: the room's move
+    // reaches each at its own time).
+    if (const int held = run_->battle->RouteHeldTicks(); held >= 0) {
+        Print("route " + run_->battle->SceneName() + " held " + std::to_string(held) + " ticks");
+    }
+}
+
 void ClientSession::KeepFinalCounts() {
     run_->finalKills = run_->killsBefore + run_->battle->Kills();
     run_->finalFamilies = run_->familiesBefore;
@@ -254,7 +263,12 @@ void ClientSession::StepRunning() {
         run_->finalHash = run_->battle->LastHash();
         run_->finalSkills = run_->battle->SkillsSummary();
         KeepFinalCounts();
-    } else if (run_->levelClosed && !run_->nextScene.empty() && run_->nextScene != run_->battle->SceneName()) {
+    } else if (!run_->nextScene.empty() && run_->nextScene != run_->battle->SceneName() &&
+               (run_->levelClosed || (run_->battle->LevelPassedTick() >= 0 && run_->battle->WorldHeld()))) {
+        // A level whose end holds the world (a long map's route choice) plays no tick after it
+        // passed: once the room moved on it closes here, not on the tick that would come only
+        // when the route panel's time ran out.
+        if (!run_->levelClosed) CloseLevel();
         // The room moved on: the next level is a scene of its own, with its own
         // lockstep session.
         run_->killsBefore += run_->battle->Kills();

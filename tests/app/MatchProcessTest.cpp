@@ -620,6 +620,11 @@ TEST_F(MatchProcess, ALightFactorChosenAtTheStandOpensTheDarkFactorPanelAndTheCo
         EXPECT_NE(panel[4], "-") << "a dark factor for it";
     }
     EXPECT_EQ(shown[0][4], shown[1][4]) << "the contract's dark factors are the panel's";
+    // The bots start the game on the dark panel and skip the contract as a quick person would: the
+    // level is played within the run's 600 ticks, which the panels' own time limits (30 and 15 s
+    // of the synced clock) would have used up before it began.
+    EXPECT_FALSE(Words(alice, "hash ").empty()) << alice;
+    EXPECT_FALSE(Words(bob, "hash ").empty()) << bob;
     // The factored run is settled under a count row of the shipped table.
     for (const char* stem : {"alice", "bob"}) {
         const std::string err = Read(out / (std::string(stem) + ".err"));
@@ -747,6 +752,15 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
                 }
             }
             EXPECT_EQ(intros, expected) << output;
+            // A route panel holds its level's end only until the decider's choice moves the room
+            // on, not for the panel's own time limit (60 s, 3000 ticks at 50 a second).
+            std::vector<int> held;
+            for (const auto& l : Lines(output)) {
+                const std::vector<std::string> w = Words(l, "route ");
+                if (w.size() == 4 && w[1] == "held") held.push_back(std::stoi(w[2]));
+            }
+            EXPECT_FALSE(held.empty()) << output;
+            for (const int ticks : held) EXPECT_LT(ticks, 60 * 50) << output;
             if (run.difficulty > 0) {
                 // The dark factors drawn in the first level go on with the run: the panel and its
                 // contract open there only.
