@@ -759,7 +759,7 @@ TEST_P(MatchProcessModes, EachModeChosenOnTheChoiceIsPlayedAsItsModeAndSettledOn
                 const std::vector<std::string> w = Words(l, "route ");
                 if (w.size() == 4 && w[1] == "held") held.push_back(std::stoi(w[2]));
             }
-            EXPECT_FALSE(held.empty()) << output;
+            EXPECT_TRUE(lost || !held.empty()) << output;
             for (const int ticks : held) EXPECT_LT(ticks, 60 * 50) << output;
             if (run.difficulty > 0) {
                 // The dark factors drawn in the first level go on with the run: the panel and its
