@@ -6,11 +6,14 @@
 #include "ui/factors/FactorNotification.h"
 #include "ui/factors/FactorSeeMore.h"
 #include "ui/framework/Registration.h"
+#include "ui/widgets/RegisterWidgets.h"
 
 namespace ui {
 
 void RegisterFactorPanels() {
     RegisterUIComponents();
+    // The contract's player ticks draw their sprite through a widget.
+    RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<FactorNotification>();
     r.TypeOf<FactorSeeMoreNotification>();
