@@ -114,6 +114,20 @@ bool IsShield(const engine::GameObject& object, const engine::GameObject& root, 
     return r.x <= screen.x + kSlack && r.y <= screen.y + kSlack && r.xMax() >= screen.xMax() - kSlack && r.yMax() >= screen.yMax() - kSlack;
 }
 
+// One word of Latin letters, digits and signs (a room code, a number): broken between its
+// characters it no longer reads as itself. Texts in scripts without spaces break anywhere, and a
+// localization key's path ("Config/Row_Name") is a fault of its own, named as such.
+bool OneWord(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return false;
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    for (std::size_t i = first; i <= last; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c >= 0x7f || c == '/' || c == '_') return false;
+    }
+    return true;
+}
+
 bool Visible(const engine::GameObject& object) {
     return engine::CanvasGroup::EffectiveAlpha(object) > 0.0f && !engine::ScaledToNothing(object);
 }
@@ -448,6 +462,11 @@ std::vector<LayoutFinding> CheckPanel(engine::GameObject& panel, const PanelChec
         if (text->text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         auto* rt = g->GetComponent<engine::RectTransform>();
         if (rt == nullptr) continue;
+        if (text->wrap && OneWord(text->text)) {
+            if (const std::size_t lines = text->Layout().lines.size(); lines > 1) {
+                findings.push_back({PathOf(*g, panel), "breaks its one word onto " + std::to_string(lines) + " lines"});
+            }
+        }
         labels.push_back({g, DrawnBounds(*text, rt->CanvasRect()), options.mover ? options.mover(*g) : nullptr});
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {

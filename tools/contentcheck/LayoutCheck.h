@@ -2,7 +2,8 @@
 // The layout check: whether a panel can be used on every screen the game ships for. On a laid-out
 // panel, every control that is active and interactable (a button, toggle, slider, dropdown or text
 // entry) must lie wholly inside its canvas and be the first thing a press at its centre reaches
-// among the panel's own graphics; and no two active labels of the panel may draw over each other.
+// among the panel's own graphics; no two active labels of the panel may draw over each other; and
+// no label may wrap a text of one Latin word (a code, a number) onto more lines than one.
 // Controls inside a scroll view are left to the view (they scroll into sight); objects on stacked
 // pages, which a panel shows one at a time, are not compared (docs/content.md, "The layout mode").
 //

@@ -13,7 +13,8 @@
 //   - two clickable controls of the HUD (no popup's) drawn over each other, where a press
 //     reaches at least one of them;
 //   - on every shown popup and panel, the layout check's findings: a control outside the window,
-//     a control covered by another of the same panel, two labels drawn over each other (a
+//     a control covered by another of the same panel, a label breaking its one word (a room
+//     code) onto more lines than one, two labels drawn over each other (a
 //     flying number crossing a line that stays put, as one a character speaks while hit, is
 //     the moment of its flight; two numbers meeting still count).
 // BattleView runs it on every picture of the screen album (client --screens DIR), and on the

@@ -203,6 +203,13 @@ TEST(ScreenCheck, NamesEachFaultAPersonWouldSeeAndNothingOnACleanPopup) {
          {}},
         {"a button off the window", [](Screen& s) { s.Button("Delete", {520, 0}); }, {{"MailPopup/Delete", "lies outside the canvas"}}},
         {"labels over each other", [](Screen& s) { s.Label("Sender", "From the guide", {0, 165}); }, {{"MailPopup/", "draws over the label"}}},
+        // A room code is one word: broken between its characters it cannot be read off or typed in.
+        {"a room code broken onto two lines", [](Screen& s) { s.Label("Code", "2d76f900-8db8-4155-b321-3dad8f893691", {0, 60}); },
+         {{"MailPopup/Code", "breaks its one word onto 2 lines"}}},
+        {"a sentence wrapped between its words", [](Screen& s) { s.Label("Body", "The guide sent you a reward for the first run", {0, 60}); }, {}},
+        {"a line without spaces in a script that breaks anywhere",
+         [](Screen& s) { s.Label("Body", "向导给你寄来了第一次冒险的奖励请查收", {0, 60}); },
+         {}},
         // Sized to its own 48 pixels: on a rect stretched over its slot that adds to the slot's
         // size; on anchors meeting in a point it is the picture's size.
         {"a picture sized to its pixels on a stretched rect",
