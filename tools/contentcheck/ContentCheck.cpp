@@ -256,15 +256,23 @@ int ColumnIndex(const config::ConfigTableEntry& entry, std::string_view column) 
   return -1;
 }
 
-// The controllers the view registers from the object looks, by their exact names.
+// The controllers the view registers, by their exact names: the object looks' and one
+// "Character/<row>" per character look.
 std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
   std::set<std::string, std::less<>> names;
-  const auto looks = ReadFile(assets / "View" / "ObjectLooks.json");
-  if (!looks) return names;
-  const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
-  if (!j.is_object()) return names;
-  for (const auto& c : j.value("controllers", nlohmann::json::array())) {
-    if (c.is_object() && c.contains("name") && c["name"].is_string()) names.insert(c["name"].get<std::string>());
+  if (const auto looks = ReadFile(assets / "View" / "ObjectLooks.json")) {
+    const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
+    if (j.is_object()) {
+      for (const auto& c : j.value("controllers", nlohmann::json::array())) {
+        if (c.is_object() && c.contains("name") && c["name"].is_string()) names.insert(c["name"].get<std::string>());
+      }
+    }
+  }
+  if (const auto looks = ReadFile(assets / "View" / "Looks.json")) {
+    const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
+    if (j.is_object() && j.contains("characters") && j["characters"].is_object()) {
+      for (const auto& [row, look] : j["characters"].items()) names.insert("Character/" + row);
+    }
   }
   return names;
 }

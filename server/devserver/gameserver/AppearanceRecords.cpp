@@ -101,12 +101,20 @@ void AppearanceRecords::SetShipSlots(const std::string& uid, const std::vector<s
   }
 }
 
+std::string AppearanceRecords::ShownHead(const std::string& uid) {
+  const std::string head = Worn(uid, "player_head");
+  return head.empty() ? std::string(kDefaultHead) : head;
+}
+
+std::string AppearanceRecords::ShownHeadFrame(const std::string& uid) {
+  const std::string frame = Worn(uid, "player_head_frame");
+  return frame.empty() ? std::string(kDefaultHeadFrame) : frame;
+}
+
 void AppearanceRecords::FillLogin(const std::string& uid, net::S2C_Login& reply) {
   auto texts = [](const std::vector<std::string>& v) { return std::vector<net::String>(v.begin(), v.end()); };
-  const std::string head = Worn(uid, "player_head");
-  const std::string frame = Worn(uid, "player_head_frame");
-  reply.playerHead = head.empty() ? std::string(kDefaultHead) : head;
-  reply.playerHeadFrame = frame.empty() ? std::string(kDefaultHeadFrame) : frame;
+  reply.playerHead = ShownHead(uid);
+  reply.playerHeadFrame = ShownHeadFrame(uid);
   reply.headInfo = std::make_shared<net::S2C_HeadInfoRefreshView>();
   reply.headInfo->rtCode = 2001;
   reply.headInfo->playerHeadArray = texts(Owned(uid, Look::Head));

@@ -39,6 +39,9 @@ class AppearanceRecords {
   // The worn head ("player_head"), frame ("player_head_frame") or effect ("cur_out_effect").
   std::string Worn(const std::string& uid, const char* column);
   void Wear(const std::string& uid, const char* column, const std::string& look);
+  // The head and frame others see the account in: the worn ones, the defaults until it chose.
+  std::string ShownHead(const std::string& uid);
+  std::string ShownHeadFrame(const std::string& uid);
 
   // A look lent until a Unix second (kept after it ends: the login lists it as the client
   // shows it); none when never lent.

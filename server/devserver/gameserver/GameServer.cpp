@@ -877,7 +877,13 @@ std::vector<std::string> GameServer::FriendsOf(const std::string& uid) { return 
 
 devserver::PlayerProfile GameServer::Profile(const std::string& uid) {
   devserver::PlayerProfile p;
-  if (std::optional<Account> a = store_.Find(uid)) p.name = a->nickname;
+  std::optional<Account> a = store_.Find(uid);
+  if (!a) return p;
+  p.name = a->nickname;
+  // A friend is drawn with its head and frame: an account that never chose shows the defaults.
+  AppearanceRecords looks(store_);
+  p.head = looks.ShownHead(uid);
+  p.headFrame = looks.ShownHeadFrame(uid);
   return p;
 }
 

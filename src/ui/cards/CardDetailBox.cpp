@@ -146,6 +146,8 @@ void NewCardBoxNotification::Show(const std::string& cardId, int index, std::vec
 
 void NewCardBoxNotification::OnShow() {
     BaseUIPanel::OnShow();
+    // The popup first shows as it is made, before Show names the card; Show draws it then.
+    if (cardId_.empty()) return;
     Init();
 }
 

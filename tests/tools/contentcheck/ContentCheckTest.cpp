@@ -197,6 +197,12 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
   EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"PetConfig:2:Owl:AnimatorPath:Assets.Resources.Animation.Pet.wolf.Wolf_Controller.controller"}));
   ASSERT_FALSE(findings.empty());
   EXPECT_EQ(findings[0].problem, "names no animator controller");
+  // A character look's controller is the view's too.
+  folder_.Write("View/Looks.json", R"({"characters": {"Owl": {"body": {}, "states": []}}})");
+  SetCell("PetConfig", "Owl", 6, "Character/Owl");
+  EXPECT_TRUE(Check(refs).empty());
+  SetCell("PetConfig", "Owl", 6, "Character/Wolf");
+  EXPECT_EQ(Briefs(Check(refs)), (std::vector<std::string>{"PetConfig:2:Owl:AnimatorPath:Character/Wolf"}));
 
   std::set<std::string> columns;
   for (const Reference& ref : GameReferences()) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/LogCapture.h"
 #include "common/TempFolder.h"
 #include "config/ConfigTestSupport.h"
 #include "config/tables/ConfigRegistry.h"
@@ -610,6 +611,7 @@ TEST_F(CardCollection, TheDetailBoxPagesTheShownCardsAndActivatesACardPricedByTh
 
 TEST_F(CardCollection, TheDetailBoxListsTheCardsCombosAndOpensAMember) {
     Open();
+    testcommon::LogCapture log;
     cards::ShowNewCardBoxNotification("F1", 0, {});
     Settle();
     auto& box = Panel<cards::NewCardBoxNotification>(std::string(cards::NewCardBoxNotification::kPath));
@@ -632,6 +634,8 @@ TEST_F(CardCollection, TheDetailBoxListsTheCardsCombosAndOpensAMember) {
     view.Click("Panel/Members/card2");
     EXPECT_EQ(box.CardID(), "F2");
     EXPECT_EQ(view.ReadText("Panel/Name"), "Config/CardConfig/F2_Name");
+    // The box's first showing, as it is made and before it is given its card, looks up no card.
+    for (const auto& [type, line] : log.Entries()) EXPECT_FALSE(line.starts_with("不存此在卡牌")) << line;
     // An id no table knows is logged and leaves the box as it was.
     EXPECT_NO_THROW(cards::ShowNewCardBoxNotification("Nowhere", 0, {"Nowhere"}));
 }

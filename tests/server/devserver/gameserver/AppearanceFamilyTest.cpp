@@ -217,6 +217,9 @@ TEST_F(AppearanceFamilyTest, HeadsAndFramesAreTheDefaultOrOwned) {
     int16_t code;
   };
   looks.Add("p1", Look::Frame, "12001");
+  // What a friend list shows of the account: the defaults until it chooses.
+  EXPECT_EQ(game.Profile("p1").head, "10000");
+  EXPECT_EQ(game.Profile("p1").headFrame, "12000");
   const std::vector<Case> cases = {
       {"a head not owned", false, "p1", "10001", 4001},
       {"another account", false, "p2", "10000", 4001},
@@ -239,6 +242,9 @@ TEST_F(AppearanceFamilyTest, HeadsAndFramesAreTheDefaultOrOwned) {
   }
   EXPECT_EQ(looks.Worn("p1", "player_head"), "10000");
   EXPECT_EQ(looks.Worn("p1", "player_head_frame"), "12001");
+  EXPECT_EQ(game.Profile("p1").head, "10000");
+  EXPECT_EQ(game.Profile("p1").headFrame, "12001");
+  EXPECT_TRUE(game.Profile("nobody").head.empty()) << "no account, no picture";
   net::C2S_HeadInfoRefreshView view;
   view.uid = std::string("p1");
   const auto info = Ask<net::S2C_HeadInfoRefreshView>(view);

@@ -77,6 +77,9 @@ TEST_F(DemoContentTest, ANewAccountFindsMailsAnAnnouncementLoudspeakerLinesAndFr
   std::sort(expectedFriends.begin(), expectedFriends.end());
   EXPECT_EQ(friends, expectedFriends);
   EXPECT_EQ(game->Profile(demo.friends[0].uid).name, demo.friends[0].nickname);
+  // A demo friend is drawn with rows of the shipped head and frame tables.
+  EXPECT_EQ(game->Profile(demo.friends[0].uid).head, kDefaultHead);
+  EXPECT_EQ(game->Profile(demo.friends[0].uid).headFrame, kDefaultHeadFrame);
 
   // Each demo code is claimed once and its rewards come by mail.
   for (const DemoRedeemCode& code : demo.redeemCodes) {
