@@ -256,26 +256,6 @@ int ColumnIndex(const config::ConfigTableEntry& entry, std::string_view column) 
   return -1;
 }
 
-// The controllers the view registers, by their exact names: the object looks' and one
-// "Character/<row>" per character look.
-std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
-  std::set<std::string, std::less<>> names;
-  if (const auto looks = ReadFile(assets / "View" / "ObjectLooks.json")) {
-    const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
-    if (j.is_object()) {
-      for (const auto& c : j.value("controllers", nlohmann::json::array())) {
-        if (c.is_object() && c.contains("name") && c["name"].is_string()) names.insert(c["name"].get<std::string>());
-      }
-    }
-  }
-  if (const auto looks = ReadFile(assets / "View" / "Looks.json")) {
-    const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
-    if (j.is_object() && j.contains("characters") && j["characters"].is_object()) {
-      for (const auto& [row, look] : j["characters"].items()) names.insert("Character/" + row);
-    }
-  }
-  return names;
-}
 
 // A big map's path asset holds its layouts; another asset (the terms, say) is no path.
 bool IsPathAsset(const fs::path& file) {
@@ -335,6 +315,27 @@ std::string_view TargetName(const Reference& ref) {
 }
 
 }  // namespace
+
+// The controllers the view registers, by their exact names: the object looks' and one
+// "Character/<row>" per character look.
+std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
+  std::set<std::string, std::less<>> names;
+  if (const auto looks = ReadFile(assets / "View" / "ObjectLooks.json")) {
+    const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
+    if (j.is_object()) {
+      for (const auto& c : j.value("controllers", nlohmann::json::array())) {
+        if (c.is_object() && c.contains("name") && c["name"].is_string()) names.insert(c["name"].get<std::string>());
+      }
+    }
+  }
+  if (const auto looks = ReadFile(assets / "View" / "Looks.json")) {
+    const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
+    if (j.is_object() && j.contains("characters") && j["characters"].is_object()) {
+      for (const auto& [row, look] : j["characters"].items()) names.insert("Character/" + row);
+    }
+  }
+  return names;
+}
 
 std::span<const Reference> GameReferences() {
   static const std::vector<Reference> all = [] {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -130,6 +131,10 @@ std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 // The animator controllers the code plays by a fixed path, the formatted ones at every value the
 // content can give them (card and reward rarities, the chat's emoji numbers).
 std::span<const std::string_view> GameCodeControllers();
+
+// The animator controllers the view registers, by their exact names: the object looks' and one
+// "Character/<row>" per character look (assets/View).
+std::set<std::string, std::less<>> ViewControllers(const std::filesystem::path& assets);
 
 // Findings for the controllers of `codeNames`, and of the transfer window's skins (one for each
 // SkinConfig row: "Assets.Resources.Animation.UI.<role>Skin<n>.<role>Skin<n>_Controller.controller",

@@ -117,17 +117,13 @@ std::set<std::string, std::less<>> LookNames(const fs::path& assets, std::vector
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         try {
-            const nlohmann::json j = nlohmann::json::parse(in);
-            CollectLookNames(j, looks);
-            // Each character look is also an animator controller the view registers as
-            // "Character/<row>", which a template row may name.
-            if (j.is_object() && j.contains("characters") && j["characters"].is_object()) {
-                for (const auto& [row, look] : j["characters"].items()) looks.insert("Character/" + row);
-            }
+            CollectLookNames(nlohmann::json::parse(in), looks);
         } catch (const std::exception& e) {
             findings.push_back({entry.path().string(), 0, "", "", std::string("the looks file does not load: ") + e.what(), ""});
         }
     }
+    // A template row may name an animator controller ("Character/<row>"): no picture.
+    looks.merge(ViewControllers(assets));
     return looks;
 }
 
