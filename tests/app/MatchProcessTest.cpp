@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -234,30 +235,66 @@ Takeover TakeoverOf(const std::string& output, const std::string& player) {
     return t;
 }
 
-// A client's "final TICK HASH" line; empty when it has none.
-// The cells of 10x10 pixels whose mean colour differs by more than 16 in a channel: a tiled floor
-// under a following camera shifts from frame to frame, which moves nearly every pixel but hardly
-// any cell's mean, while a missing floor, panel or character changes its cells.
-int DifferentCells(const engine::Texture& a, const engine::Texture& b) {
+// The mean colours of a picture's cells of 10x10 pixels, row by row.
+std::vector<std::array<int, 3>> CellMeans(const engine::Texture& t) {
     constexpr int kCell = 10;
-    int cells = 0;
-    for (int cy = 0; cy + kCell <= a.Height(); cy += kCell) {
-        for (int cx = 0; cx + kCell <= a.Width(); cx += kCell) {
-            int delta[3] = {0, 0, 0};
+    std::vector<std::array<int, 3>> cells;
+    for (int cy = 0; cy + kCell <= t.Height(); cy += kCell) {
+        for (int cx = 0; cx + kCell <= t.Width(); cx += kCell) {
+            std::array<int, 3> sum{0, 0, 0};
             for (int y = cy; y < cy + kCell; ++y) {
                 for (int x = cx; x < cx + kCell; ++x) {
-                    for (int c = 0; c < 3; ++c) {
-                        const int shift = 24 - 8 * c;
-                        delta[c] += static_cast<int>((a.Pixel(x, y) >> shift) & 0xFFu) - static_cast<int>((b.Pixel(x, y) >> shift) & 0xFFu);
-                    }
+                    for (int c = 0; c < 3; ++c) sum[c] += static_cast<int>((t.Pixel(x, y) >> (24 - 8 * c)) & 0xFFu);
                 }
             }
-            cells += std::any_of(std::begin(delta), std::end(delta), [](int d) { return std::abs(d) > 16 * kCell * kCell; });
+            for (int& v : sum) v /= kCell * kCell;
+            cells.push_back(sum);
         }
     }
     return cells;
 }
 
+bool NearColours(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::abs(a[0] - b[0]) <= 16 && std::abs(a[1] - b[1]) <= 16 && std::abs(a[2] - b[2]) <= 16;
+}
+
+// The cells whose mean colour differs by more than 16 in a channel from the same cell of the
+// other picture: a tiled floor under a camera that moves a little shifts nearly every pixel but
+// hardly any cell's mean, while a missing floor, panel or character changes its cells.
+int DifferentCells(const engine::Texture& a, const engine::Texture& b) {
+    const auto mine = CellMeans(a), theirs = CellMeans(b);
+    int cells = 0;
+    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) cells += !NearColours(mine[i], theirs[i]);
+    return cells;
+}
+
+// The cells of one picture whose mean colour no cell of the other has, each cell of the other
+// matched once, wherever they are: where the bots' steps (which depend on the wall clock) move
+// the heroes and the camera that follows one, the arena sits elsewhere in the frame, while a
+// missing floor, panel or character, or a blank picture, still leaves cells of a colour the
+// other has not.
+int UnmatchedCells(const engine::Texture& a, const engine::Texture& b) {
+    // In order of brightness, so that a greedy match takes near colours first.
+    const auto byBrightness = [](std::vector<std::array<int, 3>> cells) {
+        std::sort(cells.begin(), cells.end(), [](const auto& l, const auto& r) { return l[0] + l[1] + l[2] < r[0] + r[1] + r[2]; });
+        return cells;
+    };
+    const auto mine = byBrightness(CellMeans(a)), theirs = byBrightness(CellMeans(b));
+    std::vector<bool> taken(theirs.size(), false);
+    int unmatched = 0;
+    for (const auto& m : mine) {
+        size_t i = 0;
+        while (i < theirs.size() && (taken[i] || !NearColours(m, theirs[i]))) ++i;
+        if (i < theirs.size()) {
+            taken[i] = true;
+        } else {
+            ++unmatched;
+        }
+    }
+    return unmatched;
+}
+
+// A client's "final TICK HASH" line; empty when it has none.
 std::string FinalLine(const std::string& output) {
     const size_t at = output.find("final ");
     return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
@@ -1496,7 +1533,8 @@ TEST_F(MatchProcess, AClientLeavingThroughItsSettingsWindowIsSettledOnceAsAForce
 // the waiting room's countdown are drawn before any frame of a battle and must match exactly;
 // the battle and the end of the run show the arena as the frame it was taken in left it (which
 // tick that is depends on the wall clock, and the floor moves under the following camera), so
-// they are compared by their cells' mean colours, most of which must agree.
+// they are compared by their cells' mean colours, most of which must agree: the battle's wherever
+// its cells are, as the bots' steps in it follow the wall clock too.
 TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     const fs::path screens = out / "screens";
     ASSERT_EQ(Match("--ticks 250 --print-every 50 --seed 7 --screens '" + screens.string() + "'"), 0) << Script();
@@ -1505,14 +1543,19 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
     // The pixels a screen may differ by: none but for what moves with the wall clock (the lobby's
     // loudspeaker line scrolls, under the mode choice too); where the battle goes on, a tenth of
     // the cells.
+    enum class By { Pixels, CellsInPlace, CellsAnywhere };
     struct Screen {
         const char* name;
         int tolerance;
-        bool byCells;
+        By by;
     };
     constexpr int kTenthOfTheCells = 48 * 27 / 10;
-    const Screen shown[] = {{"login", 0, false},  {"lobby", 600, false},  {"mode-choice", 600, false},
-                            {"room", 600, false}, {"battle", kTenthOfTheCells, true}, {"end-of-run", kTenthOfTheCells, true}};
+    const Screen shown[] = {{"login", 0, By::Pixels},
+                            {"lobby", 600, By::Pixels},
+                            {"mode-choice", 600, By::Pixels},
+                            {"room", 600, By::Pixels},
+                            {"battle", kTenthOfTheCells, By::CellsAnywhere},
+                            {"end-of-run", kTenthOfTheCells, By::CellsInPlace}};
     for (const Screen& screen : shown) {
         const fs::path taken = screens / (std::string(screen.name) + ".png");
         ASSERT_TRUE(fs::exists(taken)) << taken << "\n" << Read(out / "alice.err");
@@ -1528,8 +1571,8 @@ TEST_F(MatchProcess, TheScreensOfARunOnAFixedSeedLookAsTheCheckedInPictures) {
         const auto reference = engine::LoadPng(expected.string());
         const engine::ImageDiff diff = engine::Compare(*picture, *reference);
         ASSERT_TRUE(diff.sameSize) << screen.name;
-        if (screen.byCells) {
-            const int cells = DifferentCells(*picture, *reference);
+        if (screen.by != By::Pixels) {
+            const int cells = screen.by == By::CellsInPlace ? DifferentCells(*picture, *reference) : UnmatchedCells(*picture, *reference);
             EXPECT_LE(cells, screen.tolerance) << screen.name << ": " << cells << " cells differ";
         } else {
             EXPECT_LE(diff.differentPixels, screen.tolerance) << screen.name << ": " << diff.differentPixels << " pixels differ";
