@@ -880,7 +880,13 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
-        if (album_ && scriptsBattle && battle->tick >= kBattleScreenTick && !album_->Has("battle")) OnScreen(world, "battle");
+        // The battle's picture is of a level: not of the waiting room's countdown nor of the map
+        // over a level (an adventure's start strip counts down well past the picture's tick).
+        const engine::Popup* countdown = ui::UINotificationUtil::Cached(ui::UINotificationUtil::RoomStartCountNotification);
+        if (album_ && scriptsBattle && battle->tick >= kBattleScreenTick && !album_->Has("battle") && !MapShows() &&
+            !(countdown && countdown->IsVisible())) {
+            OnScreen(world, "battle");
+        }
     }
     // The map's showing also begins a script's part that waits for it. The map after a level
     // is pictured too, as the party comes back to it.
