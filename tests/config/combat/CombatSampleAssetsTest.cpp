@@ -2,6 +2,7 @@
 // other and with the rules the game reads them by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "config/ConfigHelper.h"
@@ -73,6 +74,24 @@ TEST_F(CombatSampleAssetsTest, SkillRowsReferToRowsThatExist) {
       EXPECT_GE(SizeOf(skill->ItemId), skill->Probability->size()) << id;
       EXPECT_GE(SizeOf(skill->Num), skill->Probability->size()) << id;
     }
+  }
+}
+
+// A hit-trigger buff filtered by the hit's damage types fires only on hits of those types: a
+// filter naming none that any skill deals never fires (a "speed up when hit" that never came).
+TEST_F(CombatSampleAssetsTest, HitTriggerBuffsFilterByDamageTypesThatSkillsDeal) {
+  std::set<int32_t> dealt;
+  for (const auto& skill : SkillConfig::Current().rowList()) {
+    if (skill->DamageType) dealt.insert(skill->DamageType->begin(), skill->DamageType->end());
+  }
+  for (const auto& buff : BuffSkillConfig::Current().rowList()) {
+    const auto& p = buff->HitTriggerBuffSkillParam;
+    if (!p || p->size() < 3) continue;
+    // -1 and -2 filter by the other character's buff types; -2 then by damage types from [4] on.
+    const size_t from = (*p)[2] == -1 ? p->size() : (*p)[2] == -2 ? 4 : 2;
+    if (from >= p->size()) continue;
+    const bool any = std::any_of(p->begin() + static_cast<std::ptrdiff_t>(from), p->end(), [&](int32_t t) { return dealt.count(t) > 0; });
+    EXPECT_TRUE(any) << buff->Id << ": no skill deals the damage types its hit trigger waits for";
   }
 }
 
