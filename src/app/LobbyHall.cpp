@@ -127,9 +127,15 @@ void LobbyHall::PressGuide() {
 }
 
 void LobbyHall::PressGuideReveal() {
-    // The first tour's card reveal closes only on its confirm, shown at once in the guide.
+    // The first tour's card reveal closes only on its confirm, shown with the cards in the guide;
+    // the thumb looks at the cards for some frames first, as a person does (and a picture can).
     const auto* reveal = ui::UIPanelManager::GetPanel<ui::cards::SummonCardpoolNotification>();
-    if (reveal == nullptr || !reveal->isShow() || !reveal->confirmShown()) return;
+    if (reveal == nullptr || !reveal->isShow() || !reveal->confirmShown()) {
+        revealLookedAt_ = 0;
+        return;
+    }
+    if (++revealLookedAt_ < kRevealLookFrames) return;
+    revealLookedAt_ = 0;
     try {
         ui::UIDriver::ForPopup(ui::cards::SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
     } catch (const std::exception& e) {

@@ -88,6 +88,9 @@ private:
     std::unique_ptr<RunBattle> battle_;
     int frames_ = 0;
     bool heroSeen_ = false;
+    // Frames the guide's card reveal has shown its confirm to the headless thumb.
+    static constexpr int kRevealLookFrames = 30;
+    int revealLookedAt_ = 0;
 };
 
 // The client's hall under its lobby HUD, in a scene of its own on the frames' real time, its
