@@ -160,14 +160,14 @@ bool StepRecordedTicks(sim::MyTandemManager& manager, const MatchRecord::Session
     return true;
 }
 
-// The loose assets folder as a world's asset store, as the client over loose files has it; the
-// store's folder (a link to the assets) goes with it.
+// The loose assets folder as a world's asset store, as the client over loose files has it (the
+// built atlases laid over it); the store's folder (links to the assets) goes with it.
 class LooseAssets {
 public:
     bool Open(const std::filesystem::path& assetsDir, std::string& error) {
         static int made = 0;
         root_ = std::filesystem::temp_directory_path() / ("replay-assets-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
-        if (!LinkLooseAssets(root_, assetsDir, error)) return false;
+        if (!LinkLooseAssets(root_, assetsDir, error, BuiltArt())) return false;
         store_.emplace(root_);
         return true;
     }

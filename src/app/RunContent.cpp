@@ -1,6 +1,7 @@
 #include "app/RunContent.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 
 #include "app/account/ClientStartupHooks.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "config/ILoadConfig.h"
+#include "core/treepaths/TreePaths.h"
 #include "startup/bundles/AssetBundleManager.h"
 
 namespace app {
@@ -134,16 +136,62 @@ std::shared_ptr<RunContent> FolderContent(std::filesystem::path assetsDir) { ret
 
 std::shared_ptr<RunContent> BundleContent(BundleWorks::AssetBundleManager& manager) { return std::make_shared<Bundles>(manager); }
 
-bool LinkLooseAssets(const std::filesystem::path& storeRoot, const std::filesystem::path& assetsDir, std::string& error) {
+namespace {
+
+// dst becomes the union of the folders: an entry only one of them holds (or a file) is a link to
+// the first folder's, an entry that is a folder in several is a folder of their union.
+void LinkUnion(const std::filesystem::path& dst, const std::vector<std::filesystem::path>& folders, std::error_code& ec) {
+    std::filesystem::create_directory(dst, ec);
+    if (ec) return;
+    std::map<std::string, std::vector<std::filesystem::path>> entries;
+    for (const std::filesystem::path& folder : folders) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) entries[entry.path().filename().string()].push_back(entry.path());
+        if (ec) return;
+    }
+    for (const auto& [name, paths] : entries) {
+        const bool folderInSeveral = paths.size() > 1 && std::all_of(paths.begin(), paths.end(), [](const std::filesystem::path& p) {
+                                         return std::filesystem::is_directory(p);
+                                     });
+        if (folderInSeveral) {
+            LinkUnion(dst / name, paths, ec);
+        } else {
+            std::filesystem::create_symlink(paths.front(), dst / name, ec);
+        }
+        if (ec) return;
+    }
+}
+
+}  // namespace
+
+bool LinkLooseAssets(const std::filesystem::path& storeRoot, const std::filesystem::path& assetsDir, std::string& error,
+                     const std::vector<std::filesystem::path>& generated) {
     std::error_code ec;
     std::filesystem::remove_all(storeRoot, ec);
     std::filesystem::create_directories(storeRoot / "Assets", ec);
-    if (!ec) std::filesystem::create_directory_symlink(std::filesystem::absolute(assetsDir), storeRoot / "Assets" / "Resources", ec);
+    const std::filesystem::path resources = storeRoot / "Assets" / "Resources";
+    if (!ec) {
+        if (generated.empty()) {
+            std::filesystem::create_directory_symlink(std::filesystem::absolute(assetsDir), resources, ec);
+        } else {
+            std::vector<std::filesystem::path> folders{std::filesystem::absolute(assetsDir)};
+            for (const std::filesystem::path& g : generated) folders.push_back(std::filesystem::absolute(g));
+            LinkUnion(resources, folders, ec);
+        }
+    }
     if (ec) {
         error = "the assets folder " + assetsDir.string() + " cannot be linked under " + storeRoot.string() + ": " + ec.message();
         return false;
     }
     return true;
+}
+
+std::vector<std::filesystem::path> BuiltArt() {
+    const core::TreeLookup content = core::RunningContentDir();
+    if (!content) return {};
+    std::error_code ec;
+    const std::filesystem::path art = content.dir / "art";
+    if (!std::filesystem::is_directory(art, ec)) return {};
+    return {art};
 }
 
 std::optional<std::string> TreeAssetKey(const std::string& treePath) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/bundle/Asset.h"
 
@@ -48,8 +49,15 @@ std::shared_ptr<RunContent> BundleContent(BundleWorks::AssetBundleManager& manag
 
 // Makes storeRoot the root of a world's asset store over a loose assets folder: the store reads
 // "Assets.Resources.X" under storeRoot/Assets/Resources, here a link to assetsDir (what was in
-// storeRoot goes). False, with the reason in error, when the folder or the link cannot be made.
-bool LinkLooseAssets(const std::filesystem::path& storeRoot, const std::filesystem::path& assetsDir, std::string& error);
+// storeRoot goes). Folders laid out like assets/ that the content build made (`generated`, the
+// atlases' sheets and templates) are laid over it, by links, so that a loose run finds the same
+// pictures as the bundles; a file of assetsDir wins over a generated one of the same name. False,
+// with the reason in error, when the folder or a link cannot be made.
+bool LinkLooseAssets(const std::filesystem::path& storeRoot, const std::filesystem::path& assetsDir, std::string& error,
+                     const std::vector<std::filesystem::path>& generated = {});
+// The generated art of the build tree the program runs from (<build>/content/art), none when the
+// content was not built.
+std::vector<std::filesystem::path> BuiltArt();
 
 // The content's path of an AI tree the templates name: "Assets.Resources.AITree.A.B.asset" is
 // kept as "Assets.Resources.AITree.A.B.json"; none for another form.

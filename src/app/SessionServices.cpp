@@ -248,10 +248,11 @@ bool ClientSession::LoadContent() {
         const std::filesystem::path assetsDir = std::filesystem::path(tablesDir).parent_path();
         content_ = FolderContent(assetsDir);
         // No bundle manager runs: the screens' templates come through the world's store, whose
-        // root holds Assets/Resources; the loose folder is the resources themselves.
+        // root holds Assets/Resources; the loose folder is the resources themselves, with the
+        // built atlases laid over it.
         const std::filesystem::path storeRoot = dataDir_ / "loose-assets";
         std::string linkError;
-        if (!LinkLooseAssets(storeRoot, assetsDir, linkError)) {
+        if (!LinkLooseAssets(storeRoot, assetsDir, linkError, BuiltArt())) {
             std::fprintf(stderr, "client: %s\n", linkError.c_str());
             return false;
         }

@@ -22,6 +22,7 @@
 #include "common/LogCapture.h"
 #include "sim/input/SyncedData.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace app {
 namespace {
@@ -102,6 +103,23 @@ TEST_F(MatchReplay, TheRunsPopupsAreBuiltFromTheContentsTemplates) {
     }
     const std::vector<std::string> kept = ui::UINotificationUtil::KeptCachePaths();
     EXPECT_NE(std::find(kept.begin(), kept.end(), ui::UINotificationUtil::ToastNotificationPath), kept.end());
+}
+
+// The run's panels find every picture they ask for (the shop's coin, the potions' icons) in the
+// built atlases laid over the loose assets, as the client finds them in the bundles.
+TEST_F(MatchReplay, TheRunsPanelsFindEveryPictureTheyAskFor) {
+    RegisterClientPanels();
+    ui::SpriteManager::TakeMisses();
+    testcommon::LogCapture log;
+    const ReplayResult r = ReplayMatch(Recorded(), nullptr);
+    ASSERT_EQ(r.code, ReplayResult::kAgree) << r.error;
+    for (const auto& [type, message] : log.Entries()) {
+        if (type != engine::LogType::Error) continue;
+        for (const char* missing : {"Assets.Resources.Prefab.Atlas.", "不存在全局图集或者场景图集中"}) {
+            EXPECT_EQ(message.find(missing), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(ui::SpriteManager::TakeMisses(), std::vector<std::string>{});
 }
 
 TEST_F(MatchReplay, RecordBytesRoundTrip) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -41,6 +42,7 @@
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/TalkSelfConfig.h"
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
@@ -277,6 +279,40 @@ TEST(RunContentLooks, EveryTalkerOfTheLobbyHallsIsAFigureOfItsOwn) {
             }
         }
     }
+}
+
+// A run over loose files reads the assets folder with the built art laid over it: a file either
+// holds is there, a folder both hold is their union, and the assets folder's file wins a clash.
+TEST(LooseAssets, TheBuiltArtIsLaidOverTheAssetsFolder) {
+    testcommon::TempFolder assets{"loose_assets"};
+    testcommon::TempFolder art{"loose_art"};
+    testcommon::TempFolder store{"loose_store"};
+    assets.Write("Config/A.txt", "table");
+    assets.Write("Prefab/UI/Panel.prefab", "panel");
+    assets.Write("Prefab/UI/Same.txt", "assets");
+    art.Write("Prefab/UI/Same.txt", "generated");
+    art.Write("Prefab/Atlas/Reward.prefab", "atlas");
+    art.Write("Atlas/Reward.json", "sheet");
+    struct Case {
+        const char* key;
+        std::optional<std::string> text;
+    };
+    const std::vector<Case> cases{
+        {"Assets.Resources.Config.A.txt", "table"},          {"Assets.Resources.Prefab.UI.Panel.prefab", "panel"},
+        {"Assets.Resources.Prefab.UI.Same.txt", "assets"},   {"Assets.Resources.Prefab.Atlas.Reward.prefab", "atlas"},
+        {"Assets.Resources.Atlas.Reward.json", "sheet"},     {"Assets.Resources.Prefab.Atlas.Missing.prefab", std::nullopt},
+    };
+    std::string error;
+    ASSERT_TRUE(LinkLooseAssets(store.Path(), assets.Path(), error, {art.Path()})) << error;
+    const engine::AssetStore laid(store.Path());
+    for (const Case& c : cases) EXPECT_EQ(laid.LoadText(c.key), c.text) << c.key;
+    // Linked, not copied: a file written later is read.
+    assets.Write("Config/B.txt", "later");
+    EXPECT_EQ(laid.LoadText("Assets.Resources.Config.B.txt"), "later");
+    // Without built art the folder is the assets folder alone.
+    ASSERT_TRUE(LinkLooseAssets(store.Path(), assets.Path(), error)) << error;
+    EXPECT_EQ(laid.LoadText("Assets.Resources.Prefab.UI.Same.txt"), "assets");
+    EXPECT_EQ(laid.LoadText("Assets.Resources.Atlas.Reward.json"), std::nullopt);
 }
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {

@@ -472,6 +472,7 @@ std::span<const std::string_view> GameCodePictures() {
         "NewGiftPackNotification/gameGiftUINew_tagBar_off",
         "NewGiftPackNotification/gameGiftUINew_tagBar_on",
         "NewGiftPackNotification/gameGiftUINew_talkRole",
+        "Reward/Gold_Small",  // the in-run shop's coin
         "TowerNotification/chestRewardC3_",
         "TowerNotification/newRankingTagBarNew_dark",
         "TowerNotification/newRankingTagBarNew_light",

@@ -7,9 +7,13 @@
 
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/text/StringFormat.h"
+#include "platform/bundle/AssetBundle.h"
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -17,7 +21,7 @@
 
 namespace ui {
 namespace {
-
+constexpr std::string_view kPrefabSuffix = SpriteManager::kAtlasPathSuffix;
 }  // namespace
 
 template <class... Parts>
@@ -31,9 +35,54 @@ void SpriteManager::LogError(const Parts&... parts) {
 
 namespace {
 
+// The world's asset store of a run over loose files (no bundle manager runs), or null.
+const engine::AssetStore* LooseStore() {
+    if (BundleWorks::AssetBundleManager::Instance() != nullptr) return nullptr;
+    engine::World* world = engine::World::TryCurrent();
+    return world != nullptr ? world->Assets() : nullptr;
+}
+
+// A loose file read as the bundles would give it: a sheet's picture, its index, an atlas template.
+engine::AssetPtr LoadLooseAsset(const engine::AssetStore& store, const std::string& path) {
+    try {
+        if (path.ends_with(".png")) {
+            const auto bytes = store.LoadBytes(path);
+            if (!bytes) return nullptr;
+            const std::string_view png(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            return std::make_shared<engine::TextureAsset>(path, engine::DecodeTexture(png, path, path));
+        }
+        auto text = store.LoadText(path);
+        if (!text) return nullptr;
+        if (path.ends_with(kPrefabSuffix)) {
+            return std::make_shared<engine::TemplateAsset>(path, engine::BuildTemplate(engine::World::Current(), *text, path));
+        }
+        return std::make_shared<engine::TextAsset>(path, std::move(*text));
+    } catch (const std::exception& e) {
+        engine::Logger::Error(path + ": " + e.what());
+        return nullptr;
+    }
+}
+
+bool HasAsset(const std::string& path) {
+    if (BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance()) {
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return bundles->GetAssetBundleFullName(lower) != nullptr;
+    }
+    const engine::AssetStore* store = LooseStore();
+    try {
+        return store != nullptr && store->Exists(path);
+    } catch (const engine::AssetPathError&) {
+        return false;
+    }
+}
+
 engine::AssetPtr LoadAsset(const std::string& path, BundleWorks::UnloadChoice choice) {
     BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance();
     if (bundles == nullptr) {
+        if (const engine::AssetStore* store = LooseStore()) {
+            if (engine::AssetPtr asset = LoadLooseAsset(*store, path)) return asset;
+        }
         SpriteManager::LogError(path, "找不到");
         return nullptr;
     }
@@ -126,19 +175,17 @@ std::string SpriteManager::AtlasOfPath(std::string_view assetPath) {
 void SpriteManager::RegisterSheet(std::string_view atlasName) {
     State& s = S();
     if (atlasName.empty() || s.sheetsRegistered.contains(atlasName)) return;
-    BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance();
-    if (bundles == nullptr) return;
     const std::string indexPath = "Assets.Resources.Atlas." + std::string(atlasName) + ".json";
-    std::string lower = indexPath;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (bundles->GetAssetBundleFullName(lower) == nullptr) return;  // no built sheet: the template stands alone
+    if (!HasAsset(indexPath)) return;  // no built sheet: the template stands alone
     s.sheetsRegistered.insert(std::string(atlasName));
-    const auto* text = dynamic_cast<const engine::TextAsset*>(LoadAsset(indexPath, BundleWorks::UnloadChoice::UnloadImmediately).get());
+    // The assets are held while read: a loose file's asset is nobody else's.
+    const engine::AssetPtr textAsset = LoadAsset(indexPath, BundleWorks::UnloadChoice::UnloadImmediately);
+    const auto* text = dynamic_cast<const engine::TextAsset*>(textAsset.get());
     if (text == nullptr) return;
     try {
         const nlohmann::json index = nlohmann::json::parse(text->Text());
-        const auto* sheet = dynamic_cast<const engine::TextureAsset*>(
-            LoadAsset(index.at("texture").get<std::string>(), BundleWorks::UnloadChoice::UnloadImmediately).get());
+        const engine::AssetPtr sheetAsset = LoadAsset(index.at("texture").get<std::string>(), BundleWorks::UnloadChoice::UnloadImmediately);
+        const auto* sheet = dynamic_cast<const engine::TextureAsset*>(sheetAsset.get());
         if (sheet == nullptr || !sheet->GetTexture()) return;
         for (const nlohmann::json& e : index.at("sprites")) {
             const auto& r = e.at("rect");

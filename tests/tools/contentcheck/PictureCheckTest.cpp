@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,53 @@ TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsTheTemplatesTheS
     const auto findings = CheckPictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir());
     for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
     for (const auto& f : CheckTemplatePictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) ADD_FAILURE() << Describe(f);
+}
+
+// Every atlas the code asks a picture of by a literal name (a picture lookup's argument, or a
+// picture constant) has a built sheet: a panel asking for an atlas nobody made shows nothing and
+// logs the missing template. The atlases the content has no pictures for yet are listed apart;
+// one that gets its sheet leaves the list.
+TEST(GamePictures, EveryAtlasTheCodeNamesHasABuiltSheet) {
+    const std::set<std::string> notYet{"CardMagicBox",          "CharacterNotification",         "HuntingActivityNotification",
+                                       "NPCCharacter",          "NewCardEditorSortNotiffiction", "NewCharacterInfoNotification",
+                                       "NewMemoirsNotification"};
+    std::set<std::string> sheets;
+    for (const auto& file : fs::directory_iterator(fs::path(tree_paths::ContentDir()) / "art" / "Atlas")) {
+        if (file.path().extension() == ".json") sheets.insert(file.path().stem().string());
+    }
+    const std::regex lookup(
+        R"re(\b(?:LoadSpriteForce|SetSprite|SetThemeSprite|Native)\(\s*(?:[^,()"]*,\s*)?(?:core::Format\(|std::string\()?"([A-Za-z][A-Za-z0-9_]*)/)re");
+    const std::regex constant(R"re(\bk\w*(?:Icon|Sprite|Frame|Picture|Poster)s?\s*(?:\[\])?\s*=\s*\{?\s*"([A-Za-z][A-Za-z0-9_]*)/)re");
+    const fs::path src = fs::path(tree_paths::SourceDir()) / "src";
+    std::set<std::string> named;
+    std::vector<std::string> missing;
+    for (const auto& file : fs::recursive_directory_iterator(src)) {
+        const auto ext = file.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(file.path());
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            if (line.find("/") == std::string::npos) continue;
+            for (const std::regex* pattern : {&lookup, &constant}) {
+                for (std::sregex_iterator it(line.begin(), line.end(), *pattern), end; it != end; ++it) {
+                    const std::string atlas = (*it)[1];
+                    named.insert(atlas);
+                    if (!sheets.contains(atlas) && !notYet.contains(atlas)) {
+                        missing.push_back(atlas + " (" + file.path().lexically_relative(src).string() + ":" + std::to_string(number) + ")");
+                    }
+                }
+            }
+        }
+    }
+    // The scan finds the lookups: the shop's coin and the common panels' pictures among them.
+    EXPECT_TRUE(named.contains("Reward"));
+    EXPECT_TRUE(named.contains("CommonUI"));
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    for (const std::string& atlas : notYet) {
+        EXPECT_TRUE(named.contains(atlas)) << atlas << " is no longer named by the code";
+        EXPECT_FALSE(sheets.contains(atlas)) << atlas << " has a sheet now: take it off the list";
+    }
 }
 
 }  // namespace

@@ -255,6 +255,50 @@ TEST(BigPictureContent, ABrokenImageStopsTheContentBuild) {
     EXPECT_THROW(contentbuild::BuildContent(src.Path(), pkg.Path(), false), std::runtime_error);
 }
 
+// A run over loose files has no bundles: the atlases, their sheets and texture keys come from the
+// world's asset store (the loose folder with the built art laid over it), as from the bundles.
+TEST(LooseAtlases, AtlasesSheetsAndTexturesComeFromTheWorldsStoreWhenNoBundlesRun) {
+    SpriteManager::ResetAll();
+    engine::ComponentRegistry::Global().Register<engine::SpriteRenderer>("SpriteRenderer");
+    core::test::TestWorld world;
+    testcommon::TempFolder root{"loose_atlas"};
+    const std::string res = "Assets/Resources/";
+    root.Write(res + "Atlas/Loose.png", SmallPng());
+    root.Write(res + "Atlas/Loose.json",
+               R"({"texture": "Assets.Resources.Atlas.Loose.png", "sprites": [)"
+               R"({"name": "Loose/dot", "rect": [1, 0, 2, 1], "border": [0, 0, 0, 0], "ppu": 100}]})");
+    root.Write(res + "Prefab/Atlas/Loose.prefab", R"({"name": "Loose", "children": [)" + Child("dot", "Loose/dot") + "]}");
+    root.Write(res + "Texture/Big/Sky.png", SmallPng());
+    // An atlas template without a built sheet stands alone: its renderers name library sprites.
+    LibrarySprite("lib/loose_plain");
+    root.Write(res + "Prefab/Atlas/Plain.prefab", R"({"name": "Plain", "children": [)" + Child("one", "lib/loose_plain") + "]}");
+    const engine::AssetStore store(root.Path());
+    world.World().SetAssetStore(&store);
+    ASSERT_EQ(BundleWorks::AssetBundleManager::Instance(), nullptr);
+
+    const SpritePtr dot = SpriteManager::LoadSpriteForce("Loose/dot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->name, "Loose/dot");
+    EXPECT_EQ(dot->Rect().x, 1);
+    EXPECT_EQ(dot->Rect().width, 2);
+    EXPECT_EQ(dot->GetTexture()->Pixel(2, 1), 0x502545FAu) << "the sheet's picture";
+    ASSERT_NE(SpriteManager::LoadSpriteForce("Plain/one"), nullptr);
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Plain/one")->name, "lib/loose_plain");
+    const SpritePtr sky = SpriteManager::LoadSpriteForce("Assets.Resources.Texture.Big.Sky.png");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->Rect().width, 3);
+
+    // An atlas the store lacks is named as the bundles' absence is.
+    testcommon::LogCapture log;
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Nothing/dot"), nullptr);
+    const auto entries = log.Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
+        return e.first == engine::LogType::Error && e.second == "Assets.Resources.Prefab.Atlas.Nothing.prefab找不到";
+    }));
+    EXPECT_EQ(SpriteManager::TakeMisses(), std::vector<std::string>{"Nothing/dot"});
+    SpriteManager::ResetAll();
+}
+
 TEST_F(SpriteAtlasTest, HeadIconPathsByHeroIndexSkinAndFamily) {
     engine::GameObject& go = world_.World().CreateObject("Head");
     auto& image = go.AddComponent<engine::Image>();
