@@ -188,13 +188,13 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
         const auto shot = engine::LoadPng((out / "window.png").string());
         ASSERT_EQ(shot->Width(), 960);
         ASSERT_EQ(shot->Height(), 540);
-        // The scene covers the window (the floor's tiles from the bundles' atlases, the arena's dark
-        // background where none are loaded) and the white numbers of the HUD's status block stand
-        // at the top left (the heroes are pictures of the character atlas, drawn where the camera follows).
+        // The scene covers the window (the floor's tiles from the built atlases, which the loose
+        // run lays over its folder too, not the arena's dark background) and the white numbers of
+        // the HUD's status block stand at the top left (the heroes are pictures of the character
+        // atlas, drawn where the camera follows).
         const int black = Count(*shot, 0x000000FFu, 0, 0, 960, 540);
         EXPECT_LT(black, 960 * 540 / 10);
-        if (c.clientArgs.empty()) EXPECT_LT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 960 * 540 / 10);
-        else EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
+        EXPECT_LT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 960 * 540 / 10);
         EXPECT_GT(CountBright(*shot, 0xD0u, 0, 30, 140, 100), 60);
         if (HasFailure()) continue;
         Clean(out);
