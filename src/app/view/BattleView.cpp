@@ -669,6 +669,15 @@ void BattleView::KeepHallCamera(engine::World& world) {
             Follow(*local, match::MatchCharacterServices::SceneOrthographicSize());
         }
     }
+    // The hall's floor, in the hall's own scene beside the lobby HUD's (it goes with the hall).
+    if (match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current()) {
+        engine::Scene* hall = lobby->GetGameObject().GetScene();
+        battle::level::SceneSerializeData* data = hall ? view::LevelFloor::SceneDataOf(world, *hall) : nullptr;
+        if (data != nullptr && floorData_.Get() != data) {
+            floorData_ = data;
+            view::LevelFloor::Build(world, *hall, [](const std::string& path) { return view::ViewAssets::Get().LoadSprite(path); });
+        }
+    }
 }
 
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {

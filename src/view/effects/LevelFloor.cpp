@@ -14,10 +14,11 @@ namespace view {
 
 static_assert(std::string_view(LevelFloor::kAtlas) == config::kFloorAtlas, "the floor loads its pictures from the atlas the check reads");
 
-battle::level::SceneSerializeData* LevelFloor::SceneDataOf(engine::World& world) {
-    engine::Scene* active = &world.ActiveScene();
+battle::level::SceneSerializeData* LevelFloor::SceneDataOf(engine::World& world) { return SceneDataOf(world, world.ActiveScene()); }
+
+battle::level::SceneSerializeData* LevelFloor::SceneDataOf(engine::World& world, engine::Scene& scene) {
     for (auto* data : world.FindComponents<battle::level::SceneSerializeData>(true)) {
-        if (data->GetGameObject().GetScene() == active) return data;
+        if (data->GetGameObject().GetScene() == &scene) return data;
     }
     return nullptr;
 }
@@ -53,8 +54,10 @@ std::shared_ptr<const RandomTile> LevelFloor::MakeTile(const std::string& set, c
     return tile;
 }
 
-engine::Tilemap* LevelFloor::Build(engine::World& world, const SpriteLoader& load) {
-    const battle::level::SceneSerializeData* data = SceneDataOf(world);
+engine::Tilemap* LevelFloor::Build(engine::World& world, const SpriteLoader& load) { return Build(world, world.ActiveScene(), load); }
+
+engine::Tilemap* LevelFloor::Build(engine::World& world, engine::Scene& scene, const SpriteLoader& load) {
+    const battle::level::SceneSerializeData* data = SceneDataOf(world, scene);
     if (!data) return nullptr;
     const auto set = data->FindValue(kTilesKey);
     if (!set) return nullptr;
@@ -69,7 +72,7 @@ engine::Tilemap* LevelFloor::Build(engine::World& world, const SpriteLoader& loa
         engine::Logger::Error("floor: no pictures for the floor \"" + *set + "\"");
         return nullptr;
     }
-    engine::GameObject& go = world.CreateObject(kObjectName);
+    engine::GameObject& go = world.CreateObject(kObjectName, scene);
     auto& map = go.AddComponent<engine::Tilemap>();
     SpriteSortingLayerUtil::SetSpriteSortingLayer(map, SpriteSortingLayer::Floor);
     for (int y = area->minY; y <= area->maxY; ++y) {

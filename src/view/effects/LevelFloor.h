@@ -50,11 +50,15 @@ public:
     // The set's tile (config::kFloorSets), its variants loaded as "LevelFloor/<set>_<i>"; null for an unknown set or
     // when a variant's picture is missing (content built without the art).
     [[nodiscard]] static std::shared_ptr<const RandomTile> MakeTile(const std::string& set, const SpriteLoader& load);
-    // The scene data of the world's active scene; null while it has none (not loaded yet).
+    // The scene data of the world's active scene, or of a scene beside it (the lobby's hall);
+    // null while it has none (not loaded yet).
     [[nodiscard]] static battle::level::SceneSerializeData* SceneDataOf(engine::World& world);
-    // Builds the floor of the world's active scene from its scene data; null when the scene names
-    // no floor, names it wrongly (logged) or its pictures are missing (logged).
+    [[nodiscard]] static battle::level::SceneSerializeData* SceneDataOf(engine::World& world, engine::Scene& scene);
+    // Builds the floor of the world's active scene (or of the scene given, in it) from its scene
+    // data; null when the scene names no floor, names it wrongly (logged) or its pictures are
+    // missing (logged).
     static engine::Tilemap* Build(engine::World& world, const SpriteLoader& load);
+    static engine::Tilemap* Build(engine::World& world, engine::Scene& scene, const SpriteLoader& load);
 };
 
 }  // namespace view
