@@ -507,7 +507,9 @@ std::string AccountOf(const fs::path& out) {
 // (tests/app/data/window-hall-input.txt), each walk held until the NPC asks: the smith's first
 // answer (Left Alt) opens the forging panel, which its close button closes; walked by the
 // on-screen joystick to the alchemist, the pad's first choice button opens the potion refining
-// (the window reports each hall panel shown and hidden).
+// (the window reports each hall panel shown and hidden). The hall's two pets, the wolf and the
+// owl, stand dressed by their object-template rows: an undressed one logs its zero size and stays
+// out of the broadphase.
 TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTheirPanels) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const fs::path out = FreshOut("window_hall");
@@ -517,6 +519,8 @@ TEST(WindowProcess, APersonWalksTheHallToTheSmithAndTheAlchemistAndAnswersOpenTh
     EXPECT_EQ(panels, (std::vector<std::string>{"NewForgingNotification shown", "NewForgingNotification hidden",
                                                 "NewForgingPotionNotification shown"}))
         << person;
+    EXPECT_NE(person.find("lobby hall Demo_ClientLobby"), std::string::npos) << person;
+    EXPECT_EQ(person.find("FastPhysicsItem.size"), std::string::npos) << person;
     EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
     Clean(out);
 }

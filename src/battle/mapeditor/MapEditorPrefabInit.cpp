@@ -16,6 +16,7 @@
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
+#include "startup/resources/PrefabInit.h"
 
 namespace battle::mapeditor {
 
@@ -93,6 +94,12 @@ engine::GameObject* MapEditorPrefabInit::Instantiate(const std::string& id, cons
         engine::World* world = engine::World::TryCurrent();
         if (!world) return nullptr;
         obj = &world->Instantiate(*tmpl);
+    }
+    // An object-template id dresses its object with its row, as the resource manager does: a
+    // pet's template leaves its broadphase size to the row.
+    if (auto* init = obj->GetComponent<resources::PrefabInit>()) {
+        const auto& rows = config::PrefabInitConfig::Instance();
+        if (rows && rows->TryGet(id)) init->Init(id, false);
     }
     if (auto* t = obj->GetComponent<sim::TDTransform2D>()) {
         t->SetPosition(pos);

@@ -12,6 +12,10 @@
 #include "battle/mapeditor/MapEditorServices.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/PetConfig.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "startup/resources/CharacterPrefabInit.h"
+#include "startup/resources/PrefabRows.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -71,6 +75,28 @@ TEST_F(LobbyPets, EveryPetButTheWornOneIsPlacedAndAChangeReplacesTheSet) {
     MapEditorPrefabInit::CreateLobbyPet();
     EXPECT_EQ(Placed(), (std::vector<std::string>{"CatNpcCharacter(Clone)@3,4"}));
     EXPECT_FALSE(oldFox) << "the old set is removed";
+}
+
+// A pet's template names no broadphase size: the object-template row dresses it (the circle's
+// width when the row gives no size), so the placed pet goes into the broadphase.
+TEST_F(LobbyPets, APlacedPetIsDressedByItsObjectTemplateRow) {
+    config::PrefabInitConfig::LoadInstance(resources::test::PrefabRow({{0, "FoxNpcCharacter"}, {1, "Assets.Fox.prefab"},
+                                                                       {2, "PetFox"}, {3, "1000;1000;0;0"}}));
+    engine::GameObject& fox = world.World().CreateTemplate("FoxNpcCharacter");
+    fox.AddComponent<sim::TDTransform2D>();
+    fox.AddComponent<sim::TDCircleCollider2D>().radius = sim::FP::Half;
+    fox.AddComponent<sim::FastPhysicsItem>();
+    fox.AddComponent<resources::CharacterPrefabInit>();
+    templates = {{"FoxNpcCharacter", &fox}};
+
+    MapEditorPrefabInit::CreateLobbyPet();
+    ASSERT_EQ(MapEditorPrefabInit::LobbyPetList().size(), 1u);
+    engine::GameObject* placed = MapEditorPrefabInit::LobbyPetList().front().Get();
+    ASSERT_NE(placed, nullptr);
+    const sim::TDVector2 size = placed->GetComponent<sim::FastPhysicsItem>()->Size();
+    EXPECT_EQ(size.x.RawValue(), sim::FP::One.RawValue());
+    EXPECT_EQ(size.y.RawValue(), sim::FP::One.RawValue());
+    EXPECT_EQ(placed->GetComponent<resources::CharacterPrefabInit>()->row->ID, "FoxNpcCharacter");
 }
 
 TEST_F(LobbyPets, APlacementWithoutTwoNumbersAbortsThePlacing) {
