@@ -567,6 +567,27 @@ std::span<const std::string_view> GameCodePictures() {
         "NewPetsNotification/Pet_tagBtn_1",
         "NewPetsNotification/Pet_tagBtn_2",
         "NewPetsNotification/PetHeadBar",
+        // The card package box and reels, the skin window, the fire book, the deck order editor,
+        // the attribute sheet's factor slots and the memoirs.
+        "CardMagicBox/cardFrameLocked",
+        "CardMagicBox/randomCardTypeWoodenBar_Swicth_1",
+        "CharacterNotification/unknowSkin",
+        "HuntingActivityNotification/CommonUI_fireBook_poster",
+        "NPCCharacter/PetNPC_4",
+        "NewCardEditorSortNotiffiction/newCardFrameBig_secret",
+        "NewCharacterInfoNotification/brFaBarLock",
+        "NewCharacterInfoNotification/daFaBarLock",
+        "NewMemoirsNotification/NightPatrolBook_rookieTrophyIcon_1",
+        "NewMemoirsNotification/NightPatrolBook_rookieTrophyIcon_2",
+        "NewMemoirsNotification/NightPatrolBook_rookieTrophyIcon_3",
+        "NewMemoirsNotification/NightPatrolBook_rookieTrophyIcon_4",
+        "NewMemoirsNotification/NightPatrolBook_trophy_1",
+        "NewMemoirsNotification/NightPatrolBook_trophy_2",
+        "NewMemoirsNotification/NightPatrolBook_trophy_3",
+        "NewMemoirsNotification/NightPatrolBook_trophy_4",
+        "NewMemoirsNotification/NightPatrolBookMusicIcon_0",
+        "NewMemoirsNotification/NightPatrolBookMusicIcon_1",
+        "NewMemoirsNotification/NightPatrolBook_spICON_1",
     };
     return names;
 }

@@ -249,12 +249,8 @@ TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsTheTemplatesTheS
 
 // Every atlas the code asks a picture of by a literal name (a picture lookup's argument, or a
 // picture constant) has a built sheet: a panel asking for an atlas nobody made shows nothing and
-// logs the missing template. The atlases the content has no pictures for yet are listed apart;
-// one that gets its sheet leaves the list.
+// logs the missing template.
 TEST(GamePictures, EveryAtlasTheCodeNamesHasABuiltSheet) {
-    const std::set<std::string> notYet{"CardMagicBox",          "CharacterNotification",         "HuntingActivityNotification",
-                                       "NPCCharacter",          "NewCardEditorSortNotiffiction", "NewCharacterInfoNotification",
-                                       "NewMemoirsNotification"};
     std::set<std::string> sheets;
     for (const auto& file : fs::directory_iterator(fs::path(tree_paths::ContentDir()) / "art" / "Atlas")) {
         if (file.path().extension() == ".json") sheets.insert(file.path().stem().string());
@@ -277,21 +273,19 @@ TEST(GamePictures, EveryAtlasTheCodeNamesHasABuiltSheet) {
                 for (std::sregex_iterator it(line.begin(), line.end(), *pattern), end; it != end; ++it) {
                     const std::string atlas = (*it)[1];
                     named.insert(atlas);
-                    if (!sheets.contains(atlas) && !notYet.contains(atlas)) {
+                    if (!sheets.contains(atlas)) {
                         missing.push_back(atlas + " (" + file.path().lexically_relative(src).string() + ":" + std::to_string(number) + ")");
                     }
                 }
             }
         }
     }
-    // The scan finds the lookups: the shop's coin and the common panels' pictures among them.
-    EXPECT_TRUE(named.contains("Reward"));
-    EXPECT_TRUE(named.contains("CommonUI"));
-    EXPECT_EQ(missing, std::vector<std::string>{});
-    for (const std::string& atlas : notYet) {
-        EXPECT_TRUE(named.contains(atlas)) << atlas << " is no longer named by the code";
-        EXPECT_FALSE(sheets.contains(atlas)) << atlas << " has a sheet now: take it off the list";
+    // The scan finds the lookups: the shop's coin, the common panels' pictures, and names made
+    // with a format (the memoirs' medals) or kept in a constant (the fire book's poster).
+    for (const char* atlas : {"Reward", "CommonUI", "NewMemoirsNotification", "HuntingActivityNotification"}) {
+        EXPECT_TRUE(named.contains(atlas)) << atlas;
     }
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 }  // namespace
