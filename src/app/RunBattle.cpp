@@ -444,19 +444,25 @@ public:
                             d->OnClickEnterGame();
                         }
                     } else {
+                        // The contract opens a moment after the dark panel ends: until it shows,
+                        // look again.
                         engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NightPatrolContractNotification);
-                        auto* contract = popup ? dynamic_cast<ui::NightPatrolContractNotification*>(popup->Data()) : nullptr;
-                        if (!contract || contract->isEnd()) return;
-                        if (held == contract) {
+                        auto* contract = popup && popup->IsVisible() ? dynamic_cast<ui::NightPatrolContractNotification*>(popup->Data()) : nullptr;
+                        if (contract && contract->isEnd()) return;
+                        if (contract && held == contract) {
                             contract->OnSkipBtnClick();
                             return;
                         }
+                        if (!contract && ++contractLooks_ > kContractLooks) return;
                     }
                     GoThroughFactorPanels(dark);
                 },
                 kFactorLookSeconds);
         }
         static constexpr float kFactorLookSeconds = 0.5f;
+        // Looks for a contract not shown yet, before the bot leaves it to its time limit.
+        static constexpr int kContractLooks = 20;
+        int contractLooks_ = 0;
         int factorTimer_ = -1;
         bool startPressed_ = false;
     };
