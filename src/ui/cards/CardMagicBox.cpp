@@ -365,6 +365,8 @@ void CardMagicBoxNotification::FillCell(CardCell& cell, int slot) {
             break;
         }
     }
+    // A slot no card fills yet shows its locked frame alone: its card image has no picture to draw.
+    cell.cardImage->SetEnabled(!id.empty());
     if (!id.empty()) {
         cell.btn->targetGraphic = engine::Ref<engine::Graphic>(cell.cardImage.Get());
         UIUtils::SetGameUIItem(kCardItemType, id, nullptr, *cell.cardImage, cell.cardBgImage.Get(), nullptr, cell.nameText.Get(), nullptr,

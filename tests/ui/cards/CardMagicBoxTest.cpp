@@ -184,6 +184,9 @@ TEST_F(CardMagicBox, OwnedPackagesComeFirstAndEachSlotShowsTheLevelThatChangesIt
     EXPECT_FALSE(Cell(1).Find("State")->ActiveSelf()) << "B1 never changes";
     EXPECT_EQ(CellText(Cell(2), "Name"), "未知卡牌");
     EXPECT_EQ(CellText(Cell(2), "State"), "Lv2解锁");
+    // The empty slot's card image draws nothing over its locked frame; a card's draws.
+    EXPECT_FALSE(Cell(2).Find("CardImage")->GetComponent<engine::Image>()->Enabled());
+    EXPECT_TRUE(Cell(0).Find("CardImage")->GetComponent<engine::Image>()->Enabled());
     EXPECT_EQ(CellText(Cell(4), "State"), "Lv3解锁");
 }
 
