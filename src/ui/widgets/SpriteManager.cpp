@@ -129,9 +129,10 @@ SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
     SpritePtr found;
     const std::size_t slash = spritePath.find('/');
     if (spritePath.starts_with("Assets.") && spritePath.ends_with(".png")) {
-        // A texture asset key (the login posters' pictures): the whole picture is the sprite.
-        const auto* texture = dynamic_cast<const engine::TextureAsset*>(
-            LoadAsset(std::string(spritePath), BundleWorks::UnloadChoice::UnloadImmediately).get());
+        // A texture asset key (the login posters' pictures): the whole picture is the sprite. The
+        // asset is held while it is read: over loose files nothing else keeps it.
+        const engine::AssetPtr asset = LoadAsset(std::string(spritePath), BundleWorks::UnloadChoice::UnloadImmediately);
+        const auto* texture = dynamic_cast<const engine::TextureAsset*>(asset.get());
         if (texture != nullptr && texture->GetTexture()) {
             auto sprite = engine::Sprite::Create(texture->GetTexture());
             sprite->name = std::string(spritePath);
