@@ -20,9 +20,6 @@
 #include "ui/widgets/AutoLoadSprite.h"
 
 namespace ui {
-namespace {
-constexpr std::string_view kPrefabSuffix = SpriteManager::kAtlasPathSuffix;
-}  // namespace
 
 template <class... Parts>
 void SpriteManager::LogError(const Parts&... parts) {
@@ -53,7 +50,7 @@ engine::AssetPtr LoadLooseAsset(const engine::AssetStore& store, const std::stri
         }
         auto text = store.LoadText(path);
         if (!text) return nullptr;
-        if (path.ends_with(kPrefabSuffix)) {
+        if (path.ends_with(SpriteManager::kAtlasPathSuffix)) {
             return std::make_shared<engine::TemplateAsset>(path, engine::BuildTemplate(engine::World::Current(), *text, path));
         }
         return std::make_shared<engine::TextAsset>(path, std::move(*text));
