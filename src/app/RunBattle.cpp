@@ -1830,6 +1830,8 @@ void RunBattle::RecordState() {
                 if (const std::optional<TDVector2> stand = FactorStand()) sight.pickUps.push_back(*stand);
             }
         }
+        // A guide scene's own gate (the prologue's exit) opens no warp gate: the bot walks into it.
+        if (options_.guide && !sight.warpGate) sight.warpGate = SceneGate();
         parts_->eyes->Swap(sight);
         static thread_local std::vector<std::string> notes;
         parts_->eyes->TakeNotes(notes);
@@ -1868,6 +1870,18 @@ std::optional<TDVector2> RunBattle::FactorStand() const {
         if (!scene) continue;
         for (battle::level::BaseTrigger* trigger : scene->GetComponents<battle::level::BaseTrigger>(true)) {
             if (trigger->triggerType != battle::level::TriggerType::FactorNotification) continue;
+            if (auto* at = trigger->GetGameObject().GetComponent<sim::TDTransform2D>()) return at->position();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TDVector2> RunBattle::SceneGate() const {
+    for (const std::string& level : options_.levels) {
+        const engine::Scene* scene = world_.GetScene(level);
+        if (!scene) continue;
+        for (battle::level::BaseTrigger* trigger : scene->GetComponents<battle::level::BaseTrigger>(true)) {
+            if (trigger->triggerType != battle::level::TriggerType::ChangeScene || !trigger->IsTriggerEnabled()) continue;
             if (auto* at = trigger->GetGameObject().GetComponent<sim::TDTransform2D>()) return at->position();
         }
     }

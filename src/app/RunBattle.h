@@ -230,6 +230,9 @@ public:
     [[nodiscard]] std::vector<std::string> SkillsSummary() const;
     // Where the waiting room's factor stand stands (none: no stand in the run's scenes).
     [[nodiscard]] std::optional<sim::TDVector2> FactorStand() const;
+    // Where a guide scene's own way out stands, a change-scene trigger it places itself (none:
+    // none there, or it fired).
+    [[nodiscard]] std::optional<sim::TDVector2> SceneGate() const;
     // What each hero would carry to the next level now: "player N TEXT", the text of its parts
     // over the carried data it came with.
     [[nodiscard]] std::vector<std::string> CarriedSummary() const;

@@ -226,18 +226,34 @@ TEST_F(GuideRunTest, TheProloguesSoulsLetTheBotActivateACardOfThePrologueDeckThr
     // The hero's state as the scene's last frame left it.
     int energy = -1;
     std::vector<std::string> packages;
+    std::optional<sim::TDVector2> start, last;
+    int cardTick = -1, lastTick = -1;
     options.afterFrame = [&](const std::string&) {
         battle::PropertyHolder* hero = battle::PropertyManager::Instance().localPlayer.Get();
         if (!hero) return;
+        if (!start) start = hero->pos();
+        last = hero->pos();
+        lastTick = sim::TandemManager::Ticks();
         energy = hero->cardPackageEnergyNum;
         packages.clear();
         const auto* equipment = hero->GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
         if (equipment && equipment->cardPackageList) {
             for (const auto& card : *equipment->cardPackageList) packages.push_back(card->row->ID);
         }
+        if (cardTick < 0 && !packages.empty()) cardTick = sim::TandemManager::Ticks();
     };
     const GuideResult r = PlayGuide(options);
     ASSERT_TRUE(r.ReachedLobby()) << r.error;
+
+    // The hero starts on the souls at the origin and, its card taken, walks into the gate at
+    // (8, 3) (a 1 x 1 trigger the hero's 1 x 1 body overlaps).
+    ASSERT_TRUE(start && last);
+    EXPECT_EQ(start->x.RawValue(), sim::FP::Zero.RawValue());
+    EXPECT_EQ(start->y.RawValue(), sim::FP::Zero.RawValue());
+    EXPECT_LT(sim::FP::Abs(last->x - sim::FP(8)).RawValue(), sim::FP::One.RawValue()) << last->x.AsFloat();
+    EXPECT_LT(sim::FP::Abs(last->y - sim::FP(3)).RawValue(), sim::FP::One.RawValue()) << last->y.AsFloat();
+    EXPECT_GT(cardTick, 0);
+    EXPECT_LT(cardTick, lastTick);
 
     // A hundred small souls are one package's energy; the bot took exactly one package.
     EXPECT_EQ(energy, 100);
@@ -287,12 +303,17 @@ TEST_F(GuideRunTest, TheProloguesCardReachesTheHeroOnTheSameTickWhateverThePaceO
 }
 
 // A person at the window plays the prologue with the window's device: neither the bot nor the
-// headless thumb acts for the person. The hero stands in the gate, so the prologue ends and is
+// headless thumb acts for the person. The person walks into the gate, so the prologue ends and is
 // reported as the bot's does, but the souls' energy stays for the person's own card popup.
 TEST_F(GuideRunTest, APersonsPrologueTakesTheirDeviceAndNothingElseActsForThem) {
     testcommon::LogCapture log;
     PrologueCardPopups popups;
-    battle::ScriptedInputDevice person([](int) { return battle::ScriptedInputDevice::IdleRecord(); });
+    // Straight at the gate, (8, 3) from the hero's start.
+    battle::ScriptedInputDevice person([](int) {
+        battle::PlayerInputRecord r = battle::ScriptedInputDevice::IdleRecord();
+        r.move = sim::TDVector2::Normalize(sim::TDVector2(sim::FP(8), sim::FP(3)));
+        return r;
+    });
     GuideOptions options;
     options.content = FolderContent(tree_paths::AssetsDir());
     options.firstScene = "prologueMap_001";
@@ -341,6 +362,8 @@ TEST_F(GuideRunTest, ADeviceLeavesAGuideSceneWithoutThatScenesPressesAndPredicti
     options.afterFrame = [&](const std::string&) {
         if (const std::int32_t tick = person.SampleRecord().predictionTick; tick != kAbsent) predictedTick = tick;
     };
+    const sim::TDVector2 toGate = sim::TDVector2::Normalize(sim::TDVector2(sim::FP(8), sim::FP(3)));
+    person.Update(battle::TouchFrame::Move(toGate.x, toGate.y));  // straight into the gate
     person.SetRotateAngleAndTargetIndex(sim::FP(90), 7);
     person.SetButtonIndex(battle::ButtonName::Button3, 3);  // the skill key pressed thrice
     const GuideResult r = PlayGuide(options);

@@ -442,12 +442,12 @@ TEST(WindowProcess, APersonWhoseLoginIsRefusedSeesWhyAndLogsInAgain) {
 // A new guest alone at the window (scripts/window.sh --person --virtual-display, the devserver
 // matching a room of one), no bot pressing its screens: the scripted clicks log in, begin the
 // prologue from the game-type choice (the only page a new account has), which the person plays
-// (the bot takes none of its card packages; its hero starts in the gate), and open a room from the
-// choice once back in the lobby. In the waiting room the person, its master, either presses the
-// start strip's start and the start panel's enter (tests/app/data/window-solo-input.txt: the run
-// starts, plays to its 100th tick and is settled), or the battle HUD's settings button and the
-// settings window's leave (window-leave-input.txt: the room is left and the lobby shows again,
-// where Escape ends the client).
+// (the bot takes none of its card packages; the person walks its hero into the gate), and open a
+// room from the choice once back in the lobby. In the waiting room the person, its master,
+// either presses the start strip's start and the start panel's enter
+// (tests/app/data/window-solo-input.txt: the run starts, plays to its 100th tick and is settled),
+// or the battle HUD's settings button and the settings window's leave (window-leave-input.txt:
+// the room is left and the lobby shows again, where Escape ends the client).
 TEST(WindowProcess, APersonAloneOpensARoomFromTheChoiceAndStartsTheRunOrLeavesTheWaitingRoom) {
     if (const std::string why = ScriptedWindowSkipReason(); !why.empty()) GTEST_SKIP() << why;
     struct Case {

@@ -329,7 +329,7 @@ TEST_F(TriggerViews, AContentErrorAtTheStandsStartStaysInTheView) {
     EXPECT_TRUE(Logged(log, "no slot 9"));
 }
 
-TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopAndTheMaterialDrops) {
+TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopTheMaterialDropsAndTheProloguesGate) {
     ObjectLooks::Load(ReadSourceFile("assets/View/ObjectLooks.json"));
     ObjectLooks::Install();
     engine::GameObject& stand = world.CreateObject("GuideShop");
@@ -338,6 +338,9 @@ TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopAndTheMaterialDrops) {
     engine::GameObject& drop = world.CreateObject("MaterialTrigger(Clone)");
     drop.AddComponent<battle::level::SerializeData>().Set("ConfigKey", "Still");
     auto& material = drop.AddComponent<battle::level::BaseTrigger>();
+    // The prologue's way out is drawn as a gate, for a person to find it.
+    engine::GameObject& exit = world.CreateObject("ExitGate");
+    exit.AddComponent<battle::level::OnceTrigger>();
     ObjectLooks::Uninstall();
     auto* shop = stand.GetComponent<ShopStandRenderController>();
     ASSERT_NE(shop, nullptr);
@@ -353,6 +356,9 @@ TEST_F(TriggerViews, TheShippedLooksDressTheGuideShopAndTheMaterialDrops) {
     const auto dressed = ObjectLooks::DressedObjects(world);
     EXPECT_NE(std::find(dressed.begin(), dressed.end(), &stand), dressed.end());
     EXPECT_NE(std::find(dressed.begin(), dressed.end(), &drop), dressed.end());
+    EXPECT_NE(std::find(dressed.begin(), dressed.end(), &exit), dressed.end());
+    ASSERT_NE(exit.GetTransform().Find("Sprite"), nullptr);
+    EXPECT_EQ(NameOf(exit.GetTransform().Find("Sprite")->GetGameObject().GetComponent<engine::SpriteRenderer>()), "Gate/Open0");
     ObjectLooks::Clear();
     engine::SpriteLibrary::Clear();
 }

@@ -244,7 +244,15 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     const Part& part = parts_[part_];
     // The battle's part counts the battle's frames only; any other waits for its screen.
     if (part.screen == kBattle ? !battle : !screenSeen_) {
-        if (clock_ < 0) {
+        if (part.screen == kBattle && clock_ >= 0 && held_ && part.events[next_].action == "walk") {
+            // A walk into the way out of a level (the prologue's gate): the battle went as the
+            // hero got there, and the walk is over once its place went with it.
+            if (shown && shown(part.events[next_])) {
+                held_ = false;
+                since_ = -1;
+                if (++next_ == part.events.size()) NextPart();
+            }
+        } else if (clock_ < 0) {
             Expire(now, part.within > 0 ? part.within : kScreenSeconds, part.line,
                    part.line == 0 ? std::string("for the battle") : "for the screen " + part.screen);
         }
@@ -274,13 +282,17 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
         }
     }
     if (next_ < part.events.size()) return shots;
+    NextPart();
+    return shots;
+}
+
+void InputScript::NextPart() {
     // Played: the next part waits for its screen from the next frame on.
     ++part_;
     next_ = 0;
     clock_ = -1;
     screenSeen_ = false;
     since_ = -1;
-    return shots;
 }
 
 WalkPlaces::WalkPlaces(const InputScript& script) {

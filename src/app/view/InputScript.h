@@ -63,7 +63,8 @@
 //                         D by the way around walls; while a fight is on, an enemy shown comes
 //                         first. A place gone once it showed was taken up: the walk is over;
 //                         so is one its scene held and no longer holds when the walk comes to it
-//                         (taken up before), at once (WalkPlaces)
+//                         (taken up before), at once (WalkPlaces); a walk into a level's way
+//                         out ends with its battle, once the place has gone with it
 //  210 hunt Slime         as walk, after the nearest living character of that PropertyConfig
 //                         row, until none lives (at once when none does): foes that wait out
 //                         of sight are gone to, whichever came to the hero first
@@ -163,6 +164,7 @@ private:
     bool fighting_ = false;
     bool through_ = false;
     bool reviving_ = false;
+    void NextPart();
     // Whether the wait begun at since_ is past its bound now (then expired_ says so).
     bool Expire(double now, double within, int line, const std::string& what);
 };

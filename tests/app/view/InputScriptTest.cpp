@@ -456,6 +456,40 @@ TEST_F(InputScriptQueue, AWalkToAPlaceTakenUpBeforeItEndsTheFrameItComesDue) {
     EXPECT_TRUE(script.Expired().empty());
 }
 
+// A walk into a level's way out (the prologue's gate): the battle ends as the hero gets there,
+// before the walk sees it there. Without the battle the walk is over once its place has gone,
+// and the next part waits for its screen; any other wait the battle left stays held.
+TEST_F(InputScriptQueue, AWalkWhoseBattleEndedIsOverOnceItsPlaceWentWithIt) {
+    using V = std::vector<std::string>;
+    for (const bool walk : {true, false}) {
+        SCOPED_TRACE(walk ? "a walk" : "a wait");
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse(std::string("at battle\n1 ") + (walk ? "walk ExitGate" : "wait CardNotification") +
+                                           "\nat lobby\n1 keydown a\n",
+                                       script, error))
+            << error;
+        bool placeGone = false;
+        const InputScript::Shown shown = [&](const InputScript::Event&) { return placeGone; };
+        EXPECT_EQ(Frame(script, true, shown, 1), V{});  // frame 0
+        EXPECT_EQ(Frame(script, true, shown, 2), V{});  // frame 1: held
+        ASSERT_EQ(script.Walking() != nullptr, walk);
+        // The battle gone, its scene still there for a frame.
+        EXPECT_EQ(Frame(script, false, shown, 3), V{});
+        EXPECT_NE(script.Waiting().find("waiting"), std::string::npos) << script.Waiting();
+        placeGone = true;
+        EXPECT_EQ(Frame(script, false, shown, 4), V{});
+        script.OnScreen("lobby");
+        EXPECT_EQ(Frame(script, false, shown, 5), V{});  // the lobby's frame 0
+        EXPECT_EQ(Frame(script, false, shown, 6), walk ? V{"key A"} : V{});
+        EXPECT_EQ(script.Done(), walk);
+        EXPECT_TRUE(script.Expired().empty());
+        if (!walk) {
+            EXPECT_EQ(script.Waiting(), "at battle (line 1), begun, waiting for CardNotification (line 2)");
+        }
+    }
+}
+
 TEST_F(InputScriptQueue, AHuntIsTheViewsToWalkUntilNoneOfItsQuarryLivesAndPastItsBoundEndsTheScript) {
     using V = std::vector<std::string>;
     InputScript script;
