@@ -123,6 +123,18 @@ TEST_F(CardPackageReels, TheLeverSendsThePullInTheLocalRecordEachTimeItIsPressed
     EXPECT_TRUE(popup.State("ScrollBtn").active);
 }
 
+// The pull hides the lever's button and shows the pulled lever's art: the art stands beside the
+// button, so it stays once the button goes.
+TEST_F(CardPackageReels, TheLeversArtStaysWhenItsButtonGoes) {
+    const std::vector<int> dealt{0, 1};
+    run::ShowCardPackageRandomNotification(&dealt, {0, 1, 2}, 0.0f, &device);
+    Settle();
+    UIDriver popup = UIDriver::ForPopup(UINotificationUtil::CardPackageRandomNotification);
+    ASSERT_TRUE(popup.State("Switch").active);
+    popup.Get("ScrollBtn").SetActive(false);
+    EXPECT_TRUE(popup.State("Switch").active);
+}
+
 // Every player pulled: the map closes the reels. The template keeps them from being closed from
 // outside, yet the panel's own close hides them 1.5 s later.
 TEST_F(CardPackageReels, ThePanelsOwnCloseHidesTheReelsTheTemplateKeepsOpen) {
