@@ -358,13 +358,22 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     // The view's frame ends the input's frame: the stage's tap is given again after it.
     if (guideStage_ && phase_ == ClientPhase::Guide) guideStage_->PressPrompts();
     // The frame's work (the world's frame and the view's) by the screen it showed.
+    const int presented = view_->FramesPresented();
+    const int drawn = presented - presentedSeen_;
+    presentedSeen_ = presented;
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
         ScreenFrames& frames = screenFrames_[screen];
-        const Clock::duration took = Clock::now() - frameStart;
+        const Clock::time_point now = Clock::now();
+        const Clock::duration took = now - frameStart;
         ++frames.count;
         frames.total += took;
         frames.longest = std::max(frames.longest, took);
-        if (frames.count == 1) screenOrder_.push_back(screen);
+        frames.drawn += drawn;
+        if (frames.count == 1) {
+            screenOrder_.push_back(screen);
+            frames.first = frameStart;
+        }
+        frames.last = now;
     }
 }
 
@@ -460,10 +469,11 @@ int ClientSession::Finish() {
     if (view_) view_->OnEnd(world_, run.battle ? &run.battle->LastState() : nullptr);
     for (const std::string& screen : screenOrder_) {
         const ScreenFrames& f = screenFrames_[screen];
-        char line[200];
-        std::snprintf(line, sizeof line, "screen %s frames %d mean %.3fms longest %.3fms draw %.3fms", screen.c_str(), f.count,
-                      std::chrono::duration<double, std::milli>(f.total).count() / f.count,
-                      std::chrono::duration<double, std::milli>(f.longest).count(), view_ ? view_->ScreenDrawMs(screen) : 0.0);
+        char line[240];
+        std::snprintf(line, sizeof line, "screen %s frames %d mean %.3fms longest %.3fms draw %.3fms drawn %d in %.1fs", screen.c_str(),
+                      f.count, std::chrono::duration<double, std::milli>(f.total).count() / f.count,
+                      std::chrono::duration<double, std::milli>(f.longest).count(), view_ ? view_->ScreenDrawMs(screen) : 0.0, f.drawn,
+                      std::chrono::duration<double>(f.last - f.first).count());
         Print(line);
     }
     if (run.finalPrinted) {

@@ -30,6 +30,8 @@ public:
     virtual void OnFrame(engine::World& world, const app::BattleState* battle, bool scriptsBattle) = 0;
     // How long the client's loop may wait for the network after this frame when nothing arrives.
     virtual std::chrono::milliseconds IdleWait() const { return std::chrono::milliseconds(1); }
+    // The window's drawings so far (none without a window).
+    [[nodiscard]] virtual int FramesPresented() const { return 0; }
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }
     // The run's content, once chosen, before any battle is built: a view that draws the

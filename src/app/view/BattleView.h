@@ -100,7 +100,7 @@ public:
     // the hall's hero at the scene's size, as a level's camera does; a window's frames call it
     // while the hall shows.
     void KeepHallCamera(engine::World& world);
-    int FramesPresented() const { return presented_; }
+    [[nodiscard]] int FramesPresented() const override { return presented_; }
     // The battle HUD, once built (with a window or a screenshot); null otherwise.
     ui::BattleHud* Hud() const { return battleHud_.get(); }
     bool ScreenshotWritten() const { return screenshotWritten_; }
