@@ -20,6 +20,7 @@
 #include "platform/ui/Popup.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UICountDown.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui::test {
 namespace {
@@ -38,6 +39,8 @@ protected:
     void TearDown() override {
         UIGame::showDreamReward = nullptr;
         TopBarSubPanel::pingSource = nullptr;
+        // The atlases the bar's icons were read from go with this world.
+        SpriteManager::ResetAll();
         HudWorld::TearDown();
     }
     std::string Text(int w) { return UIDriver(game().WidgetObject(w)).ReadText(""); }
@@ -195,6 +198,8 @@ TEST_F(MatchHud, RoundTripTimesPickTheirSignalIcon) {
         EXPECT_EQ(TopBarSubPanel::PingIcon(c.ms), c.icon);
         bar->Refresh(at);
         EXPECT_EQ(bar->pingIconName(), c.icon);
+        ASSERT_NE(bar->pingImage()->sprite, nullptr) << "the signal icon, not a bare square of its step's colour";
+        EXPECT_EQ(bar->pingImage()->sprite, SpriteManager::LoadSpriteForce(c.icon));
         EXPECT_EQ(bar->pingText()->text, std::to_string(c.ms) + "ms");
         // Not again within the second.
         ms = 500;
