@@ -16,6 +16,7 @@
 #include "core/events/EventName.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UIDriver.h"
 #include "platform/ui/Popup.h"
 #include "ui/hud/TopBarSubPanel.h"
@@ -180,6 +181,18 @@ TEST_F(MatchHud, TheTwoReviveCountdownsKeepTheirOwnTimers) {
     EXPECT_TRUE(game().WidgetObject(G::FinishBannerObj).ActiveSelf());
     EXPECT_EQ(Text(G::FinishBannerText), "Victory!");
     EXPECT_TRUE(game().GetIsFinish());
+}
+
+// The bar's settings button is the settings gear: a bare grey square (or one white character on
+// light grey) did not say what it opens.
+TEST_F(MatchHud, TheTopBarsSettingsButtonIsAPicture) {
+    engine::GameObject& bar = game().WidgetObject(G::TopBarBgObj);
+    EXPECT_EQ(test::PlainControls(bar), std::vector<std::string>{});
+    engine::GameObject* setting = bar.Find("SettingBtn");
+    ASSERT_NE(setting, nullptr);
+    const auto* image = setting->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite, SpriteManager::LoadSpriteForce("SettingNotification/Btn1_1"));
 }
 
 TEST_F(MatchHud, RoundTripTimesPickTheirSignalIcon) {
