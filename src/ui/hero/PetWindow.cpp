@@ -204,6 +204,8 @@ void NewPetsNotification::UpdateSkillInfo(const config::PetConfig::Row& row) {
         return;
     }
     btn.SetActive(true);
+    // The button wears the special skill's picture too: its template gives it only a colour.
+    if (auto* face = btn.GetComponent<engine::Image>()) social::SetSprite(*face, row.SkillHeadSpritePath);
     social::SetSprite(*skillIconImg_, row.SkillHeadSpritePath);
     skillContentTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row.SkillIntroduce_I2Localize));
     if (!row.SkillType) return;

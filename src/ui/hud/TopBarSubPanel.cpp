@@ -12,6 +12,7 @@
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/UIBigMap.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui {
 
@@ -49,8 +50,9 @@ void TopBarSubPanel::Refresh(float timeSinceLevelLoad) {
     const int ms = pingSource ? pingSource() : room::NuvonNetwork::GetPing();
     if (pingText_) pingText_->text = std::to_string(ms) + "ms";
     iconName_ = PingIcon(ms);
-    // The content has no CommonUI atlas yet: the step shows as the icon's colour.
     if (pingImage_) {
+        pingImage_->sprite = SpriteManager::LoadSpriteForce(iconName_);
+        // The three steps are one signal glyph: the tint tells them apart.
         pingImage_->color = ms < 80 ? engine::Color{0.4f, 1, 0.4f, 1} : ms < 120 ? engine::Color{1, 0.85f, 0.2f, 1} : engine::Color{1, 0.3f, 0.3f, 1};
     }
 }

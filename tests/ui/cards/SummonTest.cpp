@@ -31,6 +31,7 @@
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "ui/common/PlainControls.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckEditor.h"
@@ -323,6 +324,8 @@ TEST_F(SummonWindow, WithAPoolShownItsCloseLiesInsideAndItsNameClearOfTheCountsO
         return both.width > 0 && both.height > 0;
     };
     const std::string close = "UIE - Notification Container/Background/Top/CloseBtn";
+    ASSERT_TRUE(test::DrawsPictureOrText(driver.Get(close))) << "the close is a bare square";
+    EXPECT_EQ(driver.ReadText(close), "X");
     const std::string counts = "UIE - Notification Container/Background/AdaptObj/Right/TitleBlock/";
     engine::CanvasScaler& scaler = *UIRoot::Get().GetGameObject().GetComponent<engine::CanvasScaler>();
     for (const auto& [w, h] : layoutcheck::kScreens) {

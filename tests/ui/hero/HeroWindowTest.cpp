@@ -31,6 +31,7 @@
 #include "session/TutorialMenuMgr.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UIDriver.h"
 #include "server/devserver/gameserver/PetRecords.h"
 #include "ui/hero/CharacterWindow.h"
@@ -1632,6 +1633,10 @@ TEST_F(TalentPagesTest, PageUnlockLayoutAndTalentLevelPrices) {
     }
     EXPECT_TRUE(On("DownObj/down/TalentPageBtn3/WarnText"));
     EXPECT_FALSE(On("DownObj/down/TalentPageBtn3/WearBtnObj"));
+    // The wear button of a page not worn has no tick and no label: it is an empty box, not a
+    // bare green square.
+    EXPECT_FALSE(On("DownObj/down/TalentPageBtn2/WearBtnObj/Hook"));
+    EXPECT_EQ(test::PlainControls(Driver().Get(std::string(kT) + "DownObj/down")), std::vector<std::string>{});
     // Nodes at their design places: node 1 of page 1000 has its top-left corner at (505, 470).
     TalentSubPanel& tab = Talents();
     engine::GameObject& first = Driver().Get(std::string(kT) + "TalentScrollObj/Content/TalentPage1/TalentBtn1");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +30,8 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
+#include "ui/common/PlainControls.h"
+#include "ui/common/SpritePaths.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetWindow.h"
@@ -57,7 +60,7 @@ constexpr int kMight = 3001, kGreatMight = 3002, kGuard = 3101, kSoul = 3401;
 // costs 5 crystals and 10 diamonds, and a row exists at 50 (the pet's top level is 60).
 Rows PetRows() {
     return {{"Cat", {{"TallestLevel", "60"}, {"JewelOrder", "0;2;1;3;4"}, {"HeadPath", "Pet/Cat"}, {"PetSpritePath", "Pet/CatBig"},
-                     {"MoneyType", "0"}, {"UnlockNeedNum", "100"}, {"SkillHeadSpritePath", "PetSkill/CatHead"},
+                     {"MoneyType", "0"}, {"UnlockNeedNum", "100"}, {"SkillHeadSpritePath", "PetSkill/OwlGlide"},
                      {"SkillSpritePath", "PetSkill/a;PetSkill/b"}, {"SkillType", "1;2"}, {"SkillUnlock", "10;20"},
                      {"SkillName_I2Localize", "CatA;CatB"}, {"SkillIntroduce_I2Localize", "CatIntro"}, {"Name_I2Localize", "Cat_Name"}}},
             {"Dog", {{"TallestLevel", "50"}, {"JewelOrder", "0;0;0;0;0"}, {"HeadPath", "Pet/Dog"}, {"MoneyType", "-1"}, {"UnlockNeedNum", "0"},
@@ -391,6 +394,22 @@ TEST_F(PetPanelsTest, APetIsUnlockedCarriedAndRestedByTheServer) {
 }
 
 // Dog has an addition row only for level 1: owned at level 0 it shows its own skill alone.
+// The special skill's button and the stage marks carry pictures: as bare squares of their
+// template's colours nothing says that the one opens the skill's box and the others count stages.
+TEST_F(PetPanelsTest, TheSpecialSkillButtonAndTheStageMarksArePicturesNotBareSquares) {
+    OpenWindow();  // Cat, stage 1, its special skill's head in the pet skill atlas
+    ASSERT_TRUE(Shows("CheckSkillBtn"));
+    const std::vector<std::string> plain = test::PlainControls(W().Get("UIE - Notification Container/Background/AdaptObj/Right/PetView"));
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "CheckSkillBtn"), 0) << "the special skill's button is a bare square";
+    const auto* face = W().Get(std::string(kView) + "CheckSkillBtn").GetComponent<engine::Image>();
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->sprite, nullptr) << "the button shows the special skill's head";
+    EXPECT_EQ(sprites::SpritePathOf(face->GetGameObject()), "PetSkill/OwlGlide");
+    ASSERT_TRUE(Shows("Classes/Class1"));
+    EXPECT_FALSE(Shows("Classes/Class2"));
+    EXPECT_TRUE(test::DrawsPictureOrText(W().Get(std::string(kView) + "Classes/Class1"))) << "a stage mark is a star, not a gold square";
+}
+
 TEST_F(PetPanelsTest, ALevelWithoutAnAdditionRowHasNoSpecialSkills) {
     SetPet("Dog", 0, 0);
     OpenWindow();

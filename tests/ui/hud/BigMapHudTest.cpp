@@ -29,6 +29,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIBigMap.h"
 #include "ui/hud/UIFollowObj.h"
@@ -273,6 +274,9 @@ TEST_F(BigMapHud, TheBarShowsTheRoomsMapTitleBeforeAnyLevelInfo) {
     const auto& sprite = Obj("BigMapInfoBar/MapImage").GetComponent<engine::Image>()->sprite;
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite, SpriteManager::LoadSpriteForce("BigMapUI/BigMapGrassTitle"));
+    // The top bar's settings button is the settings gear, not a bare grey square.
+    EXPECT_EQ(test::PlainControls(Obj("BigMapInfoBar/TopBarBg")), std::vector<std::string>{});
+    EXPECT_TRUE(test::DrawsPictureOrText(Obj("BigMapInfoBar/TopBarBg/SettingBtn")));
 }
 
 TEST_F(BigMapHud, TheLevelInfoShowsTheScenesTextsAndTheRewardOrThePassRow) {

@@ -17,6 +17,7 @@
 #include "config/tables/CardConfig.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/common/PlainControls.h"
 #include "ui/hud/BuffDetailSubPanel.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/widgets/Widgets.h"
@@ -132,6 +133,10 @@ TEST_F(CardStrip, TenSlotsShowSevenCollapsedAndMoveTheCombosDownOneRowOpen) {
     EXPECT_EQ(strip().showCardItemDataList().size(), 10u);
     EXPECT_NE(strip().cardTapBtnAddPosY().y, 0.0f);
     EXPECT_EQ(strip().comboGridRect()->anchoredPosition.y, base.y + strip().cardTapBtnAddPosY().y);
+    // The button that opens the rows says so: it was a bare pale square beside the cards.
+    const engine::GameObject* tap = strip().GetGameObject().Find("TapBtn");
+    ASSERT_NE(tap, nullptr);
+    EXPECT_TRUE(test::DrawsPictureOrText(*tap));
 }
 
 TEST_F(CardStrip, DroppingAPickedUpCardOnTheTrashCanSendsItsThrowAndOutsideNothing) {

@@ -21,6 +21,7 @@
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "platform/log/UnfilledHook.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/PageOpeners.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -371,6 +372,10 @@ TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMone
     EXPECT_EQ(lobby.ReadText("Lobby/DiamondBgObj/DiamondText"), "120");
     EXPECT_EQ(lobby.ReadText("Lobby/NewYearObj/NewYearText"), "7");
     EXPECT_EQ(lobby.ReadText("Lobby/SummonStoneObj/SummonStoneText"), "33");
+    // Each count stands beside its money's picture, not beside a square of a colour.
+    for (const char* icon : {"Lobby/DiamondBgObj/Icon", "Lobby/NewYearObj/Icon", "Lobby/SummonStoneObj/Icon"}) {
+        EXPECT_TRUE(test::DrawsPictureOrText(lobby.Get(icon))) << icon;
+    }
     int summonRefreshes = 0;
     UIGame::refreshSummonStone = [&summonRefreshes] { ++summonRefreshes; };
     account.SetDiamond(95);

@@ -16,10 +16,12 @@
 #include "core/events/EventName.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UIDriver.h"
 #include "platform/ui/Popup.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UICountDown.h"
+#include "ui/widgets/SpriteManager.h"
 
 namespace ui::test {
 namespace {
@@ -38,6 +40,8 @@ protected:
     void TearDown() override {
         UIGame::showDreamReward = nullptr;
         TopBarSubPanel::pingSource = nullptr;
+        // The atlases the bar's icons were read from go with this world.
+        SpriteManager::ResetAll();
         HudWorld::TearDown();
     }
     std::string Text(int w) { return UIDriver(game().WidgetObject(w)).ReadText(""); }
@@ -179,6 +183,18 @@ TEST_F(MatchHud, TheTwoReviveCountdownsKeepTheirOwnTimers) {
     EXPECT_TRUE(game().GetIsFinish());
 }
 
+// The bar's settings button is the settings gear: a bare grey square (or one white character on
+// light grey) did not say what it opens.
+TEST_F(MatchHud, TheTopBarsSettingsButtonIsAPicture) {
+    engine::GameObject& bar = game().WidgetObject(G::TopBarBgObj);
+    EXPECT_EQ(test::PlainControls(bar), std::vector<std::string>{});
+    engine::GameObject* setting = bar.Find("SettingBtn");
+    ASSERT_NE(setting, nullptr);
+    const auto* image = setting->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite, SpriteManager::LoadSpriteForce("SettingNotification/Btn1_1"));
+}
+
 TEST_F(MatchHud, RoundTripTimesPickTheirSignalIcon) {
     const struct { int ms; const char* icon; } cases[] = {
         {79, "CommonUI/newPingSmallIcon_2"}, {80, "CommonUI/newPingSmallIcon_1"},
@@ -195,6 +211,8 @@ TEST_F(MatchHud, RoundTripTimesPickTheirSignalIcon) {
         EXPECT_EQ(TopBarSubPanel::PingIcon(c.ms), c.icon);
         bar->Refresh(at);
         EXPECT_EQ(bar->pingIconName(), c.icon);
+        ASSERT_NE(bar->pingImage()->sprite, nullptr) << "the signal icon, not a bare square of its step's colour";
+        EXPECT_EQ(bar->pingImage()->sprite, SpriteManager::LoadSpriteForce(c.icon));
         EXPECT_EQ(bar->pingText()->text, std::to_string(c.ms) + "ms");
         // Not again within the second.
         ms = 500;

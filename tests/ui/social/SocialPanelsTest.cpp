@@ -25,6 +25,7 @@
 #include "core/events/EventName.h"
 #include "core/text/FilterSensitiveWords.h"
 #include "platform/tween/TweenManager.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/Announcement.h"
 #include "ui/social/Chat.h"
@@ -955,6 +956,9 @@ TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSecon
     EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/Image").active) << "the ring is short";
     chat.UpdateCardBoxBtn(0);
     EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active);
+    // Glowing or not, the card-box button says what it is: its template gave it a colour only.
+    EXPECT_EQ(test::PlainControls(hud), std::vector<std::string>{});
+    EXPECT_EQ(d.ReadText("NewCardGroup/NewCardBoxBtn"), "卡");
 }
 
 TEST_F(ChatPanels, TheOverlaysOpenAndCloseByTheirTweensAndTheKeypadEnterSends) {
