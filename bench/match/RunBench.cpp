@@ -93,7 +93,7 @@ double Field(const std::string& text, const std::string& head, const std::string
     throw std::runtime_error("no field " + key + " on " + head);
 }
 
-// The "screen NAME frames N mean X ms longest Y ms draw Z ms" lines of a client's output, as
+// The "screen NAME frames N mean X ms longest Y ms draw Z ms ..." lines of a client's output, as
 // counters.
 void ScreenCounters(benchmark::State& state, const std::string& text) {
     std::stringstream lines(text);

@@ -361,19 +361,18 @@ void ClientSession::AfterWorldFrame(Clock::time_point frameStart) {
     const int presented = view_->FramesPresented();
     const int drawn = presented - presentedSeen_;
     presentedSeen_ = presented;
+    const Clock::time_point now = Clock::now();
+    const Clock::duration since = lastFrameEnd_ == Clock::time_point{} ? now - frameStart : now - lastFrameEnd_;
+    lastFrameEnd_ = now;
     if (const std::string screen = view_->CurrentScreen(); !screen.empty()) {
         ScreenFrames& frames = screenFrames_[screen];
-        const Clock::time_point now = Clock::now();
         const Clock::duration took = now - frameStart;
         ++frames.count;
         frames.total += took;
         frames.longest = std::max(frames.longest, took);
         frames.drawn += drawn;
-        if (frames.count == 1) {
-            screenOrder_.push_back(screen);
-            frames.first = frameStart;
-        }
-        frames.last = now;
+        frames.shown += since;
+        if (frames.count == 1) screenOrder_.push_back(screen);
     }
 }
 
@@ -473,7 +472,7 @@ int ClientSession::Finish() {
         std::snprintf(line, sizeof line, "screen %s frames %d mean %.3fms longest %.3fms draw %.3fms drawn %d in %.1fs", screen.c_str(),
                       f.count, std::chrono::duration<double, std::milli>(f.total).count() / f.count,
                       std::chrono::duration<double, std::milli>(f.longest).count(), view_ ? view_->ScreenDrawMs(screen) : 0.0, f.drawn,
-                      std::chrono::duration<double>(f.last - f.first).count());
+                      std::chrono::duration<double>(f.shown).count());
         Print(line);
     }
     if (run.finalPrinted) {

@@ -524,14 +524,14 @@ private:
         int count = 0;
         Clock::duration total{};
         Clock::duration longest{};
-        // The window's drawings while it showed, and from when to when it showed: the rate a
-        // person saw it at.
+        // The window's drawings while it showed, and how long it showed (each frame's time since
+        // the frame before): the rate a person saw it at.
         int drawn = 0;
-        Clock::time_point first{};
-        Clock::time_point last{};
+        Clock::duration shown{};
     };
     std::map<std::string, ScreenFrames> screenFrames_;
     int presentedSeen_ = 0;
+    Clock::time_point lastFrameEnd_{};
     std::vector<std::string> screenOrder_;
     std::unique_ptr<LobbyScreen> lobby_;
     std::unique_ptr<LobbyHall> lobbyHall_;  // played under the lobby HUD while it shows
