@@ -393,7 +393,6 @@ TEST_F(PetPanelsTest, APetIsUnlockedCarriedAndRestedByTheServer) {
     EXPECT_EQ(LastToast(), toast);
 }
 
-// Dog has an addition row only for level 1: owned at level 0 it shows its own skill alone.
 // The special skill's button and the stage marks carry pictures: as bare squares of their
 // template's colours nothing says that the one opens the skill's box and the others count stages.
 TEST_F(PetPanelsTest, TheSpecialSkillButtonAndTheStageMarksArePicturesNotBareSquares) {
@@ -405,11 +404,13 @@ TEST_F(PetPanelsTest, TheSpecialSkillButtonAndTheStageMarksArePicturesNotBareSqu
     ASSERT_NE(face, nullptr);
     ASSERT_NE(face->sprite, nullptr) << "the button shows the special skill's head";
     EXPECT_EQ(sprites::SpritePathOf(face->GetGameObject()), "PetSkill/OwlGlide");
+    EXPECT_EQ(face->color, engine::Color::FromRgba8(0xFFFFFFFF)) << "the head is drawn in its own colours, not under the template's blue";
     ASSERT_TRUE(Shows("Classes/Class1"));
     EXPECT_FALSE(Shows("Classes/Class2"));
     EXPECT_TRUE(test::DrawsPictureOrText(W().Get(std::string(kView) + "Classes/Class1"))) << "a stage mark is a star, not a gold square";
 }
 
+// Dog has an addition row only for level 1: owned at level 0 it shows its own skill alone.
 TEST_F(PetPanelsTest, ALevelWithoutAnAdditionRowHasNoSpecialSkills) {
     SetPet("Dog", 0, 0);
     OpenWindow();
