@@ -199,6 +199,7 @@ bool InputScript::Parse(const std::string& text, InputScript& script, std::strin
 
 void InputScript::OnScreen(const std::string& screen) {
     if (part_ < parts_.size() && parts_[part_].screen == screen) screenSeen_ = true;
+    shownSinceBattle_ = screen;
 }
 
 std::string InputScript::Event::Awaited() const {
@@ -242,15 +243,21 @@ std::vector<InputScript::Event> InputScript::PushDue(bool battle, unsigned windo
     std::vector<Event> shots;
     if (part_ >= parts_.size() || !expired_.empty()) return shots;
     const Part& part = parts_[part_];
+    if (battle) shownSinceBattle_.clear();
     // The battle's part counts the battle's frames only; any other waits for its screen.
     if (part.screen == kBattle ? !battle : !screenSeen_) {
         if (part.screen == kBattle && clock_ >= 0 && held_ && part.events[next_].action == "walk") {
             // A walk into the way out of a level (the prologue's gate): the battle went as the
-            // hero got there, and the walk is over once its place went with it.
+            // hero got there, and the walk is over once its place went with it. The screen the
+            // battle gave way to may have shown before a frame saw the place gone: it is the next
+            // part's showing all the same.
             if (shown && shown(part.events[next_])) {
                 held_ = false;
                 since_ = -1;
-                if (++next_ == part.events.size()) NextPart();
+                if (++next_ == part.events.size()) {
+                    NextPart();
+                    if (part_ < parts_.size() && parts_[part_].screen == shownSinceBattle_) screenSeen_ = true;
+                }
             }
         } else if (clock_ < 0) {
             Expire(now, part.within > 0 ? part.within : kScreenSeconds, part.line,

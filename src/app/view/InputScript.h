@@ -158,6 +158,8 @@ private:
     std::size_t next_ = 0;   // its next event
     int clock_ = -1;         // its frame; -1 while it waits for its screen
     bool screenSeen_ = false;
+    // The last screen shown since the last battle frame (empty: none).
+    std::string shownSinceBattle_;
     bool held_ = false;      // its next event is a wait not yet met: the frame stands
     double since_ = -1;      // when the wait for its screen or its held event began; -1: none
     std::string expired_;

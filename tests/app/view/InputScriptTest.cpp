@@ -490,6 +490,32 @@ TEST_F(InputScriptQueue, AWalkWhoseBattleEndedIsOverOnceItsPlaceWentWithIt) {
     }
 }
 
+// The screen the walk's battle gave way to can show before a frame sees the walk's place gone:
+// that showing is the next part's; one during the battle counts for nothing.
+TEST_F(InputScriptQueue, TheScreenAWalksBattleGaveWayToCountsThoughItShowedBeforeTheWalkEnded) {
+    using V = std::vector<std::string>;
+    for (const bool afterTheBattle : {true, false}) {
+        SCOPED_TRACE(afterTheBattle ? "shown after the battle" : "shown during the battle");
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse("at battle\n1 walk ExitGate\nat lobby\n1 keydown a\n", script, error)) << error;
+        bool placeGone = false;
+        const InputScript::Shown shown = [&](const InputScript::Event&) { return placeGone; };
+        EXPECT_EQ(Frame(script, true, shown, 1), V{});
+        if (!afterTheBattle) script.OnScreen("lobby");
+        EXPECT_EQ(Frame(script, true, shown, 2), V{});  // held
+        if (afterTheBattle) script.OnScreen("lobby");
+        placeGone = true;
+        EXPECT_EQ(Frame(script, false, shown, 3), V{});  // the walk is over
+        EXPECT_EQ(Frame(script, false, shown, 4), V{});  // the lobby's frame 0, or still waiting
+        EXPECT_EQ(Frame(script, false, shown, 5), afterTheBattle ? V{"key A"} : V{});
+        EXPECT_EQ(script.Done(), afterTheBattle);
+        if (!afterTheBattle) {
+            EXPECT_EQ(script.Waiting(), "at lobby (line 3), its screen never shown");
+        }
+    }
+}
+
 TEST_F(InputScriptQueue, AHuntIsTheViewsToWalkUntilNoneOfItsQuarryLivesAndPastItsBoundEndsTheScript) {
     using V = std::vector<std::string>;
     InputScript script;
