@@ -12,6 +12,7 @@
 #include "common/LogCapture.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/PopupFixture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/run/CardPackageRandomNotification.h"
@@ -131,6 +132,7 @@ TEST_F(CardPackageReels, TheLeversArtStaysWhenItsButtonGoes) {
     Settle();
     UIDriver popup = UIDriver::ForPopup(UINotificationUtil::CardPackageRandomNotification);
     ASSERT_TRUE(popup.State("Switch").active);
+    EXPECT_TRUE(test::DrawsPictureOrText(popup.Get("Switch"))) << "the lever is a picture, not a plain square";
     popup.Get("ScrollBtn").SetActive(false);
     EXPECT_TRUE(popup.State("Switch").active);
 }
