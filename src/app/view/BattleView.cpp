@@ -1310,6 +1310,9 @@ bool BattleView::WaitMet(engine::World& world, const InputScript::Event& wait, c
             case WalkPlaces::Walk::TakenUp:
                 std::fprintf(stderr, "client: %s was taken up as the person walked to it\n", wait.key.c_str());
                 return true;
+            case WalkPlaces::Walk::Left:
+                std::fprintf(stderr, "client: the person walked to %s and its scene ended\n", wait.key.c_str());
+                return true;
             case WalkPlaces::Walk::Gone:
                 std::fprintf(stderr, "client: no %s left to walk to: it was taken up before\n", wait.key.c_str());
                 return true;

@@ -311,6 +311,7 @@ WalkPlaces::WalkPlaces(const InputScript& script) {
 }
 
 void WalkPlaces::OnScene(const std::function<bool(const std::string& place)>& holds) {
+    ++scene_;
     held_.clear();
     for (const std::string& place : places_) {
         if (holds(place)) held_.insert(place);
@@ -321,9 +322,10 @@ WalkPlaces::Walk WalkPlaces::Judge(const InputScript::Event& walk, bool placeThe
     if (placeThere) {
         held_.insert(walk.key);
         seenBy_ = walk.line;
+        seenIn_ = scene_;
         return heroThere ? Walk::There : Walk::On;
     }
-    if (seenBy_ == walk.line) return Walk::TakenUp;
+    if (seenBy_ == walk.line) return seenIn_ == scene_ ? Walk::TakenUp : Walk::Left;
     return held_.contains(walk.key) ? Walk::Gone : Walk::On;
 }
 

@@ -181,6 +181,7 @@ public:
         On,       // the hero is not there yet
         There,    // the hero stands at the place
         TakenUp,  // the place went while the walk saw it
+        Left,     // the scene the walk saw its place in went, and the place with it
         Gone,     // the place had gone before the walk came to it
     };
     explicit WalkPlaces(const InputScript& script);
@@ -193,6 +194,8 @@ private:
     std::vector<std::string> places_;  // the script's walks' places
     std::set<std::string> held_;       // those the scene shown has held
     int seenBy_ = 0;                   // the line of the walk that saw its place
+    int scene_ = 0;                    // counts the scenes shown
+    int seenIn_ = 0;                   // the scene that walk saw it in
 };
 
 }  // namespace app

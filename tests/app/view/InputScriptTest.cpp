@@ -409,6 +409,7 @@ TEST(WalkPlaces, AWalkToAPlaceItsSceneHeldAndNoLongerHoldsIsOverAtOnce) {
         bool sceneAgain;                    // another scene comes before the walk, holding none
         std::size_t walk;
         std::vector<Frame> frames;
+        bool sceneEndsAfterFirst = false;  // a new scene comes after the walk's first frame
     } cases[] = {
         {"walked to and reached", {"GuideBagBottle"}, false, 0, {{true, false, W::On}, {true, false, W::On}, {true, true, W::There}}},
         {"taken up before the walk came", {"GuideBagBottle", "AddBloodBottle5"}, false, 1, {{false, false, W::Gone}}},
@@ -416,6 +417,7 @@ TEST(WalkPlaces, AWalkToAPlaceItsSceneHeldAndNoLongerHoldsIsOverAtOnce) {
         {"held by no scene yet, then come", {"GuideBagBottle"}, false, 1,
          {{false, false, W::On}, {false, false, W::On}, {true, false, W::On}, {true, true, W::There}}},
         {"held by the scene before the one shown", {"AddBloodBottle5"}, true, 1, {{false, false, W::On}}},
+        {"seen, then its scene ended", {}, false, 2, {{true, false, W::On}, {false, false, W::Left}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -428,6 +430,7 @@ TEST(WalkPlaces, AWalkToAPlaceItsSceneHeldAndNoLongerHoldsIsOverAtOnce) {
         EXPECT_EQ(asked, (std::vector<std::string>{"GuideBagBottle", "AddBloodBottle5", "GuidanceScene_cardboxBottle"}));
         if (c.sceneAgain) places.OnScene([](const std::string&) { return false; });
         for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            if (i == 1 && c.sceneEndsAfterFirst) places.OnScene([](const std::string&) { return false; });
             EXPECT_EQ(places.Judge(walks[c.walk], c.frames[i].placeThere, c.frames[i].heroThere), c.frames[i].expected) << "frame " << i;
         }
     }
