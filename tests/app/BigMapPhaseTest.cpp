@@ -26,6 +26,7 @@
 #include "battle/match/CustomTandemManager.h"
 #include "battle/bigmap/BigMapUtil.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "config/ConfigManager.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BigMapConfig.h"
 #include "config/tables/BigMapTypeCardRandomConfig.h"
@@ -111,6 +112,9 @@ protected:
         config::BigMapTypeCardRandomConfig::LoadInstance("");
         config::CardRewardRandomConfig::LoadInstance("");
         config::SceneConfig::LoadInstance("");
+        // Tables were blanked under a manager that may have loaded them all: the next fixture
+        // that asks for the whole set loads it again.
+        config::ConfigManager::ResetForTesting();
         sim::TandemManager::IsNewServer = false;
         engine::Logger::SetFilter(engine::LogType::Log);
     }
