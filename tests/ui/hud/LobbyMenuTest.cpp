@@ -134,6 +134,7 @@ TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventu
     EXPECT_TRUE(route->IsBigMap());
     UIDriver panel = UIDriver::ForPopup(UINotificationUtil::NewBigMapNotification);
     EXPECT_TRUE(panel.State("Top/CloseBtn").visible);
+    EXPECT_EQ(test::PlainControls(panel.Root()), std::vector<std::string>{}) << "the close a person puts it away with carries the X";
     EXPECT_FALSE(panel.State("Top/GameTime").visible);
     EXPECT_EQ(panel.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_Grass_Name");
     panel.Click("Top/CloseBtn");
