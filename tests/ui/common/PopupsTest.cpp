@@ -20,6 +20,7 @@
 #include "core/text/UtilsText.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/common/GatedPopups.h"
+#include "ui/common/PlainControls.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Fonts.h"
 #include "platform/engine/SceneFile.h"
@@ -507,6 +508,7 @@ TEST_F(SharedPopups, TheRulesPageShowsOneEntryPerHeadingAndHidesTheRest) {
     Settle();
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::CommonRuleNotification);
     EXPECT_EQ(Panel<CommonRuleNotification>(UINotificationUtil::CommonRuleNotification).count(), 8);
+    EXPECT_EQ(PlainControls(d.Root()), std::vector<std::string>{}) << "its close carries the X";
     Popups::ShowCommonRuleNotification("five");
     Settle();
     engine::GameObject& content = d.Get("Background/Scroll View/Viewport/Content");

@@ -16,6 +16,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
+#include "ui/common/PlainControls.h"
 #include "ui/common/Popups.h"
 #include "ui/daily/RegisterDaily.h"
 #include "ui/framework/UIDriver.h"
@@ -258,6 +259,7 @@ TEST_F(AchievementDetailPanel, TheWallGroupsTrophiesFourToARowAndFollowsAnOpened
     EXPECT_EQ(wall.firstTabItemList().size(), 6u);
     EXPECT_EQ(wall.firstTabItemList()[0]->nameTxt->text, "Hunting");
     EXPECT_EQ(wall.RowCount(), 2u) << "five achievements make two rows";
+    EXPECT_EQ(PlainControls(d.Root()), std::vector<std::string>{}) << "the frame's close carries the X";
     for (std::size_t c = 0; c < 4; ++c) EXPECT_EQ(wall.Cell(1, c).go().ActiveSelf(), c == 0) << c;
     EXPECT_EQ(wall.downTipsTxt().text, "progress 1/<color=#EE5CFF>5</color>");
     EXPECT_TRUE(wall.firstTabItemList()[0]->redImg->GetGameObject().ActiveSelf());

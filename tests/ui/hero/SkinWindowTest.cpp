@@ -24,6 +24,7 @@
 #include "session/TutorialMenuMgr.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/common/GameServerLink.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/RegisterHero.h"
@@ -188,6 +189,8 @@ TEST_F(SkinWindowTest, TheCatalogueOpenerShowsTheWindowOnTheFirstHero) {
     EXPECT_EQ(TextAt("StarText"), "30");
     EXPECT_TRUE(Showing("CharacterBtns/CharacterBtn1/HighLight"));
     EXPECT_FALSE(Showing("CharacterBtns/CharacterBtn2/HighLight"));
+    EXPECT_TRUE(DrawsPictureOrText(D().Get(At("CloseBtn")))) << "the close is a bare square";
+    EXPECT_EQ(TextAt("CloseBtn"), "X");
     Tap("CloseBtn");
     Run(1.0f);
     EXPECT_FALSE(D().State("").visible);

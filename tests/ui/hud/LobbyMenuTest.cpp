@@ -16,6 +16,7 @@
 #include "core/text/UtilsText.h"
 #include "platform/localization/LocalizationManager.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/SpriteManager.h"
 #include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "platform/ui/Popup.h"
@@ -68,6 +69,8 @@ class LobbyHud : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
+        // The atlases an earlier world read went with it: each case reads its own.
+        SpriteManager::ResetAll();
         config::TaskConfig::LoadInstance("");  // the daily-task dot reads it at every show
         world.AddScene("Lobby");
         LoadScene("Lobby");
@@ -76,6 +79,7 @@ protected:
     }
     void TearDown() override {
         UIGame::openUrl = nullptr;
+        SpriteManager::ResetAll();
         HudWorld::TearDown();
     }
     void Reshow() {
@@ -130,6 +134,7 @@ TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventu
     EXPECT_TRUE(route->IsBigMap());
     UIDriver panel = UIDriver::ForPopup(UINotificationUtil::NewBigMapNotification);
     EXPECT_TRUE(panel.State("Top/CloseBtn").visible);
+    EXPECT_EQ(test::PlainControls(panel.Root()), std::vector<std::string>{}) << "the close a person puts it away with carries the X";
     EXPECT_FALSE(panel.State("Top/GameTime").visible);
     EXPECT_EQ(panel.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_Grass_Name");
     panel.Click("Top/CloseBtn");
@@ -387,6 +392,32 @@ TEST_F(LobbyHud, TheMoneyCountersFollowTheAccountsDiamondsCrystalsAndNewYearMone
     EXPECT_EQ(summonRefreshes, 1);
     UIGame::refreshSummonStone = nullptr;
     account.mutableData() = saved;
+}
+
+// Each feature button shows a picture of its own above its label: a row of same-coloured
+// squares says nothing of where each button leads. The activity and battle-pass buttons have one
+// before their task's or season's picture comes.
+TEST_F(LobbyHud, EachFeatureButtonShowsItsOwnPictureAboveItsLabel) {
+    using G = UIGame;
+    const std::pair<int, const char*> buttons[] = {
+        {G::PlayerLevelBtn, "Icon"}, {G::DailySignBtn, "Icon"},      {G::ActivityInfoBtn, "Icon"},   {G::TaskBtn, "Icon"},
+        {G::MailBtn, "Icon"},        {G::ShopBtn, "Icon"},           {G::GifBtn, "Icon"},            {G::MonthCardBtn, "Icon"},
+        {G::FirstBtn, "Icon"},       {G::WarTokenBtn, "Background"}, {G::ActivityBtn, "Background"}, {G::InviteBtn, "Icon"},
+        {G::AnniversaryBtn, "Icon"}, {G::RebateBtn, "Icon"},         {G::Preinstall, "Icon"},        {G::LimitedTimeBtn, "Icon"},
+        {G::QuestionBtn, "Icon"}};
+    std::set<std::string> pictures;
+    for (const auto& [widget, child] : buttons) {
+        engine::GameObject& button = game().WidgetObject(widget);
+        button.SetActive(true);
+        const engine::GameObject* icon = button.Find(child);
+        ASSERT_NE(icon, nullptr) << button.Name();
+        if (!test::DrawsPictureOrText(*icon)) {
+            ADD_FAILURE() << button.Name() << ": its icon is a plain square";
+            continue;
+        }
+        const std::string& picture = icon->GetComponent<engine::Image>()->sprite->name;
+        EXPECT_TRUE(pictures.insert(picture).second) << button.Name() << " shares the picture " << picture;
+    }
 }
 
 // The shortcut menu starts unfolded; each click folds or unfolds it, moving the open button's
