@@ -73,8 +73,11 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "platform/engine/Logger.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "startup/resources/CharacterPrefabInit.h"
+#include "view/effects/Effects.h"
+#include "view/effects/FollowEffects.h"
 #include "battle/aicharacters/ChangeAISprite.h"
 #include "battle/aicharacters/OldShieldAI.h"
 #include "battle/aicharacters/FollowBombAI.h"
@@ -1261,6 +1264,12 @@ void RunBattle::RegisterLevelClasses() {
     if (!classes.Find("AstarFindNode")) classes.Register<level::SceneFindNode>("AstarFindNode");
     // The map scene's managers and walk, for the scenes that name them.
     battle::bigmap::RegisterBigMapManagers();
+    // A picked-up star's effect is made on every peer, window or not: its template draws a
+    // picture, follows the picker and returns itself to the pool, so every peer must know those
+    // render-time classes.
+    classes.TypeOf<engine::SpriteRenderer>();
+    view::RegisterEffectClasses();
+    view::RegisterFollowEffectClasses();
 }
 
 void RunBattle::LoadLevelScene() {

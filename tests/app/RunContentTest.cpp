@@ -46,13 +46,16 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "startup/resources/PrefabInit.h"
 #include "startup/resources/PrefabRows.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/HashUtil.h"
+#include "platform/render/SpriteRenderer.h"
 #include "ui/framework/Registration.h"
+#include "ui/widgets/SpriteManager.h"
 #include "common/TreePaths.h"
 
 namespace app {
@@ -398,12 +401,23 @@ TEST_F(RunContentTest, APackageWithoutBundlesIsRefused) {
     EXPECT_EQ(BundleWorks::AssetBundleManager::Instance(), nullptr);
 }
 
+// Made on every peer, with or without a window: the classes the level registers build it, and it
+// draws the effect atlas's star above the picker.
 TEST_F(RunContentTest, TheStarEffectComesFromTheBundles) {
     ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
     engine::GameObject* effect =
         battle::level::ResourceLevelObjectServices().InstantiateStarEffect(battle::level::LevelObjectServices::kPickUpStarEffect);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->Name().rfind("PickUpStarEffect", 0), 0U) << effect->Name();
+    const engine::Transform* picture = effect->GetTransform().Find("Sprite");
+    ASSERT_NE(picture, nullptr);
+    const auto* renderer = picture->GetGameObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->sprite, nullptr);
+    EXPECT_EQ(renderer->sprite->name, "BattleEffect/PickUpStar");
+    EXPECT_EQ(renderer->sprite->Rect().width, 48);
 }
 
 // Hits, bullets and spawners find the character behind a broadphase item through its first
