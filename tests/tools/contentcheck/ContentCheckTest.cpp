@@ -1051,6 +1051,24 @@ TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
   EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 
+// The sounds and music the sources play by a literal name are the check's lists of code sounds.
+TEST(ContentCheckTerms, TheCodeSoundListsHoldEveryLiteralNameOfTheSources) {
+  const std::set<std::string_view> sounds(GameCodeSounds().begin(), GameCodeSounds().end());
+  const std::set<std::string_view> music(GameCodeMusic().begin(), GameCodeMusic().end());
+  std::vector<std::string> unlisted;
+  const auto effects = SourceMatches("PlayEffectSound", std::regex(R"re(\bPlayEffectSound\(\s*"([^"\\]+)")re"), "audio");
+  for (const SourceMatch& m : effects) {
+    if (!sounds.contains(m.text)) unlisted.push_back(m.text + " (" + m.file + ")");
+  }
+  const auto tracks = SourceMatches("Play", std::regex(R"re(\b(?:PlayBGM|PlayMusic|PlayGuideMusic)\(\s*"([^"\\]+)")re"), "audio");
+  for (const SourceMatch& m : tracks) {
+    if (!music.contains(m.text)) unlisted.push_back(m.text + " (" + m.file + ")");
+  }
+  EXPECT_GT(effects.size(), 8u);
+  EXPECT_GT(tracks.size(), 4u);
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
+}
+
 // The layout mode over the shipped templates: every control on the canvas and reachable, no
 // label over another, on each shipped screen.
 TEST(ContentCheckLayout, EveryShippedTemplateFitsEveryScreen) {
