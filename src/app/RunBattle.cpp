@@ -831,6 +831,7 @@ public:
             battle::buffs::BuffWorld made;
             made.now = [] { return sim::TandemManager::Time(); };
             made.deltaTime = [] { return sim::TandemManager::DeltaTime(); };
+            made.playEffectSound = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound); };
             // Buffs with a display reach the head-up markers and the special-buff grid.
             made.raiseEvent = [](const std::string& name, const battle::buffs::BuffSkillData& data, battle::PropertyHolder& holder) {
                 core::EventDispatcher::Instance().Dispatcher(name, &data, &holder);
@@ -844,6 +845,25 @@ public:
     class Weapons final : public battle::equipment::BattleWeaponServices {
     public:
         using BattleWeaponServices::BattleWeaponServices;
+        // The skills' and the bullets' sounds (a shot, a swing, a charge, a reload, a flying
+        // bullet's loop), on every peer; a record index only ever stops its own sound.
+        battle::skills::SkillWorld* SkillWorld() override {
+            battle::skills::SkillWorld* world = BattleWeaponServices::SkillWorld();
+            if (world && !world->playEffectSound) {
+                world->playEffectSound = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound); };
+                world->playEffectSoundInTime = [](const std::string& sound, float time) {
+                    return core::AudioClipManager::PlayEffectSoundInTime(sound, time);
+                };
+                world->pauseSound = [](int index) {
+                    if (index != -1) core::AudioClipManager::PauseSound(index);
+                };
+            }
+            return world;
+        }
+        int PlayEffectSound(const std::string& sound, bool loop) override { return core::AudioClipManager::PlayEffectSound(sound, loop); }
+        void PauseSound(int index) override {
+            if (index != -1) core::AudioClipManager::PauseSound(index);
+        }
         void FallGold(const std::string& goldFallId, const TDVector2& position, int holderIndex) override {
             const std::vector<std::string> ids{goldFallId};
             battle::level::DropUtils::FallAction(&ids, nullptr, nullptr, position, holderIndex, holderIndex);
