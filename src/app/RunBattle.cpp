@@ -1700,6 +1700,11 @@ void RunBattle::OnSimulationStart() {
         }
     }
     parts_->skills->OnSimulationStart();
+    // The lobby has no match process to start its scene's music: it starts it here.
+    if (options_.lobby && managerObject_) {
+        const std::string bgm = battle::level::SceneDataOf(*managerObject_, "BGM");
+        if (!bgm.empty()) ownProcess_.PlayMusic(bgm, true);
+    }
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {
