@@ -73,8 +73,11 @@
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "platform/engine/Logger.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "startup/resources/CharacterPrefabInit.h"
+#include "view/effects/Effects.h"
+#include "view/effects/FollowEffects.h"
 #include "battle/aicharacters/ChangeAISprite.h"
 #include "battle/aicharacters/OldShieldAI.h"
 #include "battle/aicharacters/FollowBombAI.h"
@@ -828,6 +831,7 @@ public:
             battle::buffs::BuffWorld made;
             made.now = [] { return sim::TandemManager::Time(); };
             made.deltaTime = [] { return sim::TandemManager::DeltaTime(); };
+            made.playEffectSound = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound); };
             // Buffs with a display reach the head-up markers and the special-buff grid.
             made.raiseEvent = [](const std::string& name, const battle::buffs::BuffSkillData& data, battle::PropertyHolder& holder) {
                 core::EventDispatcher::Instance().Dispatcher(name, &data, &holder);
@@ -841,6 +845,25 @@ public:
     class Weapons final : public battle::equipment::BattleWeaponServices {
     public:
         using BattleWeaponServices::BattleWeaponServices;
+        // The skills' and the bullets' sounds (a shot, a swing, a charge, a reload, a flying
+        // bullet's loop), on every peer; a record index only ever stops its own sound.
+        battle::skills::SkillWorld* SkillWorld() override {
+            battle::skills::SkillWorld* world = BattleWeaponServices::SkillWorld();
+            if (world && !world->playEffectSound) {
+                world->playEffectSound = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound); };
+                world->playEffectSoundInTime = [](const std::string& sound, float time) {
+                    return core::AudioClipManager::PlayEffectSoundInTime(sound, time);
+                };
+                world->pauseSound = [](int index) {
+                    if (index != -1) core::AudioClipManager::PauseSound(index);
+                };
+            }
+            return world;
+        }
+        int PlayEffectSound(const std::string& sound, bool loop) override { return core::AudioClipManager::PlayEffectSound(sound, loop); }
+        void PauseSound(int index) override {
+            if (index != -1) core::AudioClipManager::PauseSound(index);
+        }
         void FallGold(const std::string& goldFallId, const TDVector2& position, int holderIndex) override {
             const std::vector<std::string> ids{goldFallId};
             battle::level::DropUtils::FallAction(&ids, nullptr, nullptr, position, holderIndex, holderIndex);
@@ -1261,6 +1284,12 @@ void RunBattle::RegisterLevelClasses() {
     if (!classes.Find("AstarFindNode")) classes.Register<level::SceneFindNode>("AstarFindNode");
     // The map scene's managers and walk, for the scenes that name them.
     battle::bigmap::RegisterBigMapManagers();
+    // A picked-up star's effect is made on every peer, window or not: its template draws a
+    // picture, follows the picker and returns itself to the pool, so every peer must know those
+    // render-time classes.
+    classes.TypeOf<engine::SpriteRenderer>();
+    view::RegisterEffectClasses();
+    view::RegisterFollowEffectClasses();
 }
 
 void RunBattle::LoadLevelScene() {
@@ -1671,6 +1700,11 @@ void RunBattle::OnSimulationStart() {
         }
     }
     parts_->skills->OnSimulationStart();
+    // The lobby has no match process to start its scene's music: it starts it here.
+    if (options_.lobby && managerObject_) {
+        const std::string bgm = battle::level::SceneDataOf(*managerObject_, "BGM");
+        if (!bgm.empty()) ownProcess_.PlayMusic(bgm, true);
+    }
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {

@@ -10,6 +10,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelManager.h"
+#include "core/audio/AudioClipManager.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/DropUtils.h"
 #include "battle/levelobjects/ShoppingProtect.h"
@@ -382,5 +383,7 @@ void RunTalkScene::RefreshShop(const std::string& prefabId) {
 void RunTalkScene::SetSpecialScene(const std::string& scene) {
     if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) triggers->specialScene = scene;
 }
+
+void RunTalkScene::PlaySound(const std::string& name) { core::AudioClipManager::PlayEffectSound(name); }
 
 }  // namespace app

@@ -72,6 +72,8 @@ public:
     void LogEndUseShop(battle::talk::ITalkCharacter& player) override;
     void RefreshShop(const std::string& prefabId) override;
     void SetSpecialScene(const std::string& scene) override;
+    // A payment's sound, on every peer.
+    void PlaySound(const std::string& name) override;
 
     // A player entered a talk.
     void CountTalk() { ++families.talks; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,13 +47,21 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "startup/resources/PrefabInit.h"
 #include "startup/resources/PrefabRows.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/HashUtil.h"
+#include "platform/render/SpriteRenderer.h"
 #include "ui/framework/Registration.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+#include "view/effects/FollowEffects.h"
+#include "view/effects/WarningSprites.h"
+#include "battle/traps/EffectTrapRenderController.h"
+#include "startup/resources/GameResourceManager.h"
 #include "common/TreePaths.h"
 
 namespace app {
@@ -398,12 +407,79 @@ TEST_F(RunContentTest, APackageWithoutBundlesIsRefused) {
     EXPECT_EQ(BundleWorks::AssetBundleManager::Instance(), nullptr);
 }
 
+// Made on every peer, with or without a window: the classes the level registers build it, and it
+// draws the effect atlas's star above the picker.
 TEST_F(RunContentTest, TheStarEffectComesFromTheBundles) {
     ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
     engine::GameObject* effect =
         battle::level::ResourceLevelObjectServices().InstantiateStarEffect(battle::level::LevelObjectServices::kPickUpStarEffect);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->Name().rfind("PickUpStarEffect", 0), 0U) << effect->Name();
+    const engine::Transform* picture = effect->GetTransform().Find("Sprite");
+    ASSERT_NE(picture, nullptr);
+    const auto* renderer = picture->GetGameObject().GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->sprite, nullptr);
+    EXPECT_EQ(renderer->sprite->name, "BattleEffect/PickUpStar");
+    EXPECT_EQ(renderer->sprite->Rect().width, 48);
+}
+
+// A skill's warnings as the view loads them: each template carries its shape's component over a
+// sliced picture of the effect atlas, so the size a skill sets is the size drawn.
+TEST_F(RunContentTest, TheWarningTemplatesDrawTheSizesTheSkillsSet) {
+    ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    view::RegisterWarningClasses();
+    view::RegisterFollowEffectClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
+    const float m = std::sqrt(8.0f);  // the circle's margin at a diameter of 4
+    const struct {
+        int effectType;
+        const char* name;
+        engine::Vector2 set;
+        engine::Vector2 drawn;
+        engine::Vector2 read;
+    } cases[] = {
+        {0, "LineWarningEffect", {30, 0.5f}, {30, 0.1f}, {30, 0.1f}},
+        {1, "RectWarningEffect", {3, 2}, {3, 2}, {3, 2}},
+        {2, "CircleWarningEffect", {4, 4}, {4 + m, 4 + m}, {4, 4}},
+        // The marker keeps its picture's own size (40 pixels at 64 a unit).
+        {4, "SpriteTypeWarningEffect", {7, 7}, {0.625f, 0.625f}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* warning = core::Utils::GetWarningObj(c.effectType);
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->Name().rfind(c.name, 0), 0U) << warning->Name();
+        auto* shape = warning->GetComponent<view::WarningSetSpriteRenderer>();
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->spriteRenderer(), nullptr);
+        ASSERT_NE(shape->spriteRenderer()->sprite, nullptr);
+        shape->SetSize(c.set);
+        EXPECT_FLOAT_EQ(shape->spriteRenderer()->DrawnSize().x, c.drawn.x);
+        EXPECT_FLOAT_EQ(shape->spriteRenderer()->DrawnSize().y, c.drawn.y);
+        EXPECT_FLOAT_EQ(shape->GetSize().x, c.read.x);
+        EXPECT_FLOAT_EQ(shape->GetSize().y, c.read.y);
+    }
+    // A marker follows its user.
+    EXPECT_NE(core::Utils::GetWarningObj(4)->GetComponent<view::FollowEffect2>(), nullptr);
+}
+
+// A thorn carpet's cell: a plain picture, made by a view-only trap look.
+TEST_F(RunContentTest, TheThornCellComesFromTheBundles) {
+    ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
+    engine::GameObject* cell = resources::GameResourceManager::Instance().LoadSyncAndInstantiate(
+        battle::traps::CreateEffectTrapRenderController().createEffectPath);
+    ASSERT_NE(cell, nullptr);
+    const auto* renderer = cell->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->sprite, nullptr);
+    EXPECT_EQ(renderer->sprite->name, "BattleEffect/Thorns");
+    EXPECT_EQ(renderer->sprite->Rect().width, 48);
 }
 
 // Hits, bullets and spawners find the character behind a broadphase item through its first

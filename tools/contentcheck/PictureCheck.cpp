@@ -69,6 +69,34 @@ std::set<int> PictureColumns(std::string_view table) {
     return columns;
 }
 
+// The columns of a table that name effect sounds: text columns named for a sound.
+std::set<int> SoundColumns(std::string_view table) {
+    std::set<int> columns;
+    const config::ConfigTableEntry* entry = config::FindConfigTable(table);
+    if (entry == nullptr) return columns;
+    const auto infos = entry->columns();
+    for (std::size_t i = 1; i < infos.size(); ++i) {
+        const bool text = infos[i].type == config::ColumnType::String || infos[i].type == config::ColumnType::StringList;
+        if (text && infos[i].name.find("Sound") != std::string_view::npos) columns.insert(static_cast<int>(i));
+    }
+    return columns;
+}
+
+// The music tracks a scene names under the key "BGM" (its scene data, a survive trigger's data).
+void CollectSceneTracks(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        const auto key = node.find("key");
+        const auto value = node.find("value");
+        if (key != node.end() && value != node.end() && key->is_string() && *key == "BGM" && value->is_string() &&
+            !value->get<std::string>().empty()) {
+            out.insert(value->get<std::string>());
+        }
+        for (const auto& [k, v] : node.items()) CollectSceneTracks(v, out);
+    } else if (node.is_array()) {
+        for (const auto& v : node) CollectSceneTracks(v, out);
+    }
+}
+
 std::string ColumnName(std::string_view table, int column) {
     const config::ConfigTableEntry* entry = config::FindConfigTable(table);
     if (entry != nullptr && static_cast<std::size_t>(column) < entry->columns().size()) return std::string(entry->columns()[static_cast<std::size_t>(column)].name);
@@ -956,12 +984,12 @@ std::span<const std::string_view> GameCodeSounds() {
     static constexpr std::string_view names[] = {
         "Common/equip", "TestHit/hammerHit_2", "Trigger/stageClear", "Trigger/crystalActive", "Trigger/portalRun",
         "UI/CommonBtn03", "UI/buttonUnavailable", "UI/highlightFousOn", "UI/rewardFireworks", "UI/rewardShow",
-        "UI/starLevelUp", "UI/summonCard", "UI/summonCardShort", "PickUpStarSoundEffect", "ShopBuySoundEffect"};
+        "UI/starLevelUp", "UI/summonCard", "UI/summonCardShort"};
     return names;
 }
 
 std::span<const std::string_view> GameCodeMusic() {
-    static constexpr std::string_view names[] = {"guideNew", "sea2", "Survive", "gameWin"};
+    static constexpr std::string_view names[] = {"guideNew", "sea2", "Survive", "gameWin", "gameFail", "lobby", "MemoirsBGM"};
     return names;
 }
 
@@ -994,12 +1022,43 @@ std::vector<Finding> CheckSounds(const fs::path& assets, const fs::path& content
             findings.push_back({"code", 0, "", std::string(track), "plays a music track the content lacks", ""});
         }
     }
+    // A sound column's names, the settings' sounds (the names of the "...SoundEffect" rows) and
+    // any "Sound_..." cell elsewhere.
     static const std::regex soundCell(R"(^Sound_[A-Za-z0-9_]+$)");
-    ForEachTablePart(assets, [&](const std::string& table, int row, int, const std::string& part) {
-        if (std::regex_match(part, soundCell) && !effects.contains(part)) {
+    std::map<std::string, std::set<int>, std::less<>> soundColumns;
+    std::string settingKey;
+    ForEachTablePart(assets, [&](const std::string& table, int row, int column, const std::string& part) {
+        if (table == "BaseSettingConfig" && column == 0) settingKey = part;
+        if (part.empty() || effects.contains(part)) return;
+        auto columns = soundColumns.find(table);
+        if (columns == soundColumns.end()) columns = soundColumns.emplace(table, SoundColumns(table)).first;
+        const bool setting = table == "BaseSettingConfig" && column == 4 && settingKey.ends_with("SoundEffect");
+        if (columns->second.contains(column) || setting) {
+            findings.push_back({table, row, ColumnName(table, column), part, "names an effect sound the content lacks", ""});
+        } else if (std::regex_match(part, soundCell)) {
             findings.push_back({table, row, "", part, "names an effect sound the content lacks", ""});
         }
     });
+    // The tracks the scenes play.
+    std::set<fs::path> scenes;
+    if (fs::is_directory(assets / "Scenes")) {
+        for (const auto& entry : fs::directory_iterator(assets / "Scenes")) {
+            if (entry.path().extension() == ".scene") scenes.insert(entry.path());
+        }
+    }
+    for (const fs::path& scene : scenes) {
+        std::set<std::string> tracks;
+        try {
+            CollectSceneTracks(nlohmann::json::parse(std::ifstream(scene)), tracks);
+        } catch (const std::exception&) {
+            continue;  // the scene check reports a scene that does not load
+        }
+        for (const std::string& track : tracks) {
+            if (!fs::exists(prefabs / "BGM" / (track + ".prefab"))) {
+                findings.push_back({"Scenes/" + scene.filename().string(), 0, "BGM", track, "plays a music track the content lacks", ""});
+            }
+        }
+    }
     return findings;
 }
 

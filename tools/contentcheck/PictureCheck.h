@@ -43,9 +43,10 @@ std::vector<Finding> CheckTemplatePictures(const std::filesystem::path& assets, 
 std::span<const std::string_view> GameCodeSounds();
 std::span<const std::string_view> GameCodeMusic();
 
-// Findings for the effect sounds (code names and "Sound_..." cells of the tables) that the built
-// effect template (<content>/sounds/Prefab/Sounds/SoundEffects/SoundEffects.prefab) lacks, and the
-// music tracks without a built track template.
+// Findings for the effect sounds (code names, the tables' sound columns, the names of the
+// "...SoundEffect" settings and "Sound_..." cells) that the built effect template
+// (<content>/sounds/Prefab/Sounds/SoundEffects/SoundEffects.prefab) lacks, and the music tracks
+// (code names, the scenes' "BGM") without a built track template.
 std::vector<Finding> CheckSounds(const std::filesystem::path& assets, const std::filesystem::path& content,
                                  std::span<const std::string_view> codeSounds = GameCodeSounds(),
                                  std::span<const std::string_view> codeMusic = GameCodeMusic());

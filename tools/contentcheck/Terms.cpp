@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The effect templates the client plays by a fixed path: on a hit, a death, a shot, a bullet's
-// impact and a character's appearance.
+// impact, a character's appearance, a skill's warnings, a thorn carpet's cell and a picked-up star.
 constexpr std::string_view kCodeEffectTemplates[] = {
     "Prefab/Battle/CommonEffect/HitEffect.prefab",
     "Prefab/Battle/CommonEffect/DeathEffect.prefab",
@@ -28,6 +28,12 @@ constexpr std::string_view kCodeEffectTemplates[] = {
     "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutBlueEffect.prefab",
     "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutRedEffect.prefab",
     "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutGreenEffect.prefab",
+    "Prefab/Battle/CommonEffect/WarningEffect/LineWarningEffect.prefab",
+    "Prefab/Battle/CommonEffect/WarningEffect/RectWarningEffect.prefab",
+    "Prefab/Battle/CommonEffect/WarningEffect/CircleWarningEffect.prefab",
+    "Prefab/Battle/CommonEffect/WarningEffect/SpriteTypeWarningEffect.prefab",
+    "Prefab/Battle/MapItem/ColliderObj/Trap/ThornsEffect.prefab",
+    "Prefab/Battle/CommonEffect/PickUpEffect/PickUpStarEffect.prefab",
 };
 
 constexpr RequiredRow kRequiredRows[] = {

@@ -4,8 +4,10 @@
 
 #include "config/tables/BaseSettingConfig.h"
 
+#include "battle/characters/CharacterServices.h"
 #include "battle/characters/DamageManager.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/Logger.h"
 
@@ -16,6 +18,12 @@ using sim::TDVector2;
 using core::Utils::ToMilliFP;
 
 namespace {
+
+bool AtLeast(const RowList<int>& list, std::size_t n) {
+    if (list && list->size() >= n) return true;
+    engine::Logger::Error("damage source: ShakeCamera needs " + std::to_string(n) + " entries");
+    return false;
+}
 
 // [state, duration ms]; absent gives Normal and 0. False for fewer than 2 entries.
 template <class State>
@@ -196,6 +204,29 @@ void BaseDamage::AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const T
         addBloodParam->beatBackSpeed = direction * addBloodParam->addBloodBeatBackSpeed;
         addBloodParam->beAddBloodItem = item;
         DamageManager::Instance().AddBlood(*addBloodParam);
+    }
+}
+
+void BaseDamage::PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex) {
+    CharacterServices& services = CharacterServices::Get();
+    const PropertyHolder* local = PropertyManager::Instance().localPlayer.Get();
+    const bool isLocal = local && local->index == holderIndex;
+    const auto& shake = damageParam.shakeCamera;
+    const auto value = [&shake](std::size_t i) { return static_cast<float>((*shake)[i]) * 0.001F; };
+    if (isHitEnemy) {
+        if (!damageParam.personHitSound.empty()) services.PlayEffectSound(damageParam.personHitSound);
+        if (isLocal && shake && AtLeast(shake, 4) && (*shake)[3] != 0 && AtLeast(shake, 6)) {
+            services.ShakeCamera(value(5), value(3), value(4));
+        }
+        return;
+    }
+    if (!damageParam.emptyHitSound.empty()) {
+        services.PlayEffectSound(damageParam.emptyHitSound);
+    } else if (!damageParam.wallHitSound.empty()) {
+        services.PlayEffectSound(damageParam.wallHitSound);
+    }
+    if (isLocal && shake && AtLeast(shake, 1) && (*shake)[0] != 0 && AtLeast(shake, 3)) {
+        services.ShakeCamera(value(2), value(0), value(1));
     }
 }
 

@@ -51,6 +51,9 @@ public:
                                               std::span<const HitTarget> items);
     void AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const sim::TDVector2& direction,
                                                 std::span<const HitTarget> items);
+    // After a cast or a bullet's contact: the row's hit or miss sound, and the local player's
+    // camera shake (presentation only).
+    virtual void PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex);
 
 private:
     template <class Row>

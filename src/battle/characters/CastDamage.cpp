@@ -127,16 +127,6 @@ private:
     int slot_;
 };
 
-namespace {
-
-bool AtLeast(const RowList<int>& list, std::size_t n) {
-    if (list && list->size() >= n) return true;
-    engine::Logger::Error("damage source: ShakeCamera needs " + std::to_string(n) + " entries");
-    return false;
-}
-
-}  // namespace
-
 TargetTest TargetTestOf(const PropertyHolder* attacker) {
     if (!attacker) return [](int, const sim::FastPhysicsItem&, const PropertyHolder*) { return false; };
     engine::Ref<PropertyHolder> ref(const_cast<PropertyHolder*>(attacker));
@@ -314,29 +304,6 @@ void CastDamage::Deliver(Lease lease, Items items) {
     if (c.step == CastStep::Sweep) rules.canDamage = &c.canDamage;
     const bool hit = HitAll(c.holderIndex, items, c.getAttackLayerMask(caster, c.user.Get()), &from, c.skinRow, rules);
     PlayHitSoundsAndShakeCamera(hit, c.holderIndex);
-}
-
-void CastDamage::PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex) {
-    CharacterServices& services = CharacterServices::Get();
-    const PropertyHolder* local = PropertyManager::Instance().localPlayer.Get();
-    const bool isLocal = local && local->index == holderIndex;
-    const auto& shake = damageParam.shakeCamera;
-    const auto value = [&shake](std::size_t i) { return static_cast<float>((*shake)[i]) * 0.001F; };
-    if (isHitEnemy) {
-        if (!damageParam.personHitSound.empty()) services.PlayEffectSound(damageParam.personHitSound);
-        if (isLocal && shake && AtLeast(shake, 4) && (*shake)[3] != 0 && AtLeast(shake, 6)) {
-            services.ShakeCamera(value(5), value(3), value(4));
-        }
-        return;
-    }
-    if (!damageParam.emptyHitSound.empty()) {
-        services.PlayEffectSound(damageParam.emptyHitSound);
-    } else if (!damageParam.wallHitSound.empty()) {
-        services.PlayEffectSound(damageParam.wallHitSound);
-    }
-    if (isLocal && shake && AtLeast(shake, 1) && (*shake)[0] != 0 && AtLeast(shake, 3)) {
-        services.ShakeCamera(value(2), value(0), value(1));
-    }
 }
 
 // ---- shapes ----

@@ -81,7 +81,6 @@ public:
                                    GetAttackLayerMask getAttackLayerMask, SkinRowPtr skinRow, GetObjIndex getObjIndex);
     // The attacker side, with the lunge turned to the holder's facing or move angle.
     void HandleStateAndMoveSpeed(PropertyHolder* holder);
-    virtual void PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex);
 
 private:
     struct HitRules {

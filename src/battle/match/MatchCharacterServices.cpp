@@ -7,6 +7,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentServices.h"
 #include "battle/level/LevelManager.h"
+#include "core/audio/AudioClipManager.h"
 #include "platform/log/Logger.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/SerializeData.h"
@@ -253,5 +254,12 @@ engine::GameObject* MatchCharacterServices::SyncInstantiate(const std::string& p
 void MatchCharacterServices::SyncReturn(engine::GameObject& object) {
   battle::equipment::EquipmentServices::Get().SyncDestroy(object);
 }
+
+void MatchCharacterServices::PlaySound(battle::PropertyHolder& holder, const std::string& sound) {
+  (void)holder;
+  core::AudioClipManager::PlayEffectSound(sound);
+}
+
+void MatchCharacterServices::PlayEffectSound(const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound); }
 
 }  // namespace match

@@ -70,6 +70,10 @@ class MatchCharacterServices : public battle::CharacterServices {
   engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) override;
   void SyncReturn(engine::GameObject& object) override;
 
+  // A death's, a hit's and a broken object's sounds, played on every peer (one without a window
+  // records them); nothing comes back into the tick.
+  void PlaySound(battle::PropertyHolder& holder, const std::string& sound) override;
+  void PlayEffectSound(const std::string& sound) override;
   // The presentation hooks below are installed by the client's battle view; nothing they do
   // reaches the simulation. Optional: a peer without a view (headless) draws none of it.
   // The drawing peer's follow camera: the target and the orthographic size to frame.

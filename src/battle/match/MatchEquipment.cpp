@@ -5,6 +5,7 @@
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/BaseCard.h"
+#include "core/audio/AudioClipManager.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/levelobjects/DropUtils.h"
 #include "battle/skills/BaseSkillController.h"
@@ -150,6 +151,12 @@ void MatchEquipmentServices::CloseCardActivationView(PropertyHolder& holder) {
   } catch (const std::exception& e) {
     engine::Logger::Error(std::string("card activation view: ") + e.what());
   }
+}
+
+int MatchEquipmentServices::PlayEffectSound(const std::string& sound) { return core::AudioClipManager::PlayEffectSound(sound); }
+
+void MatchEquipmentServices::PauseSound(int index) {
+  if (index != -1) core::AudioClipManager::PauseSound(index);
 }
 
 // ---- the level objects' hand ----

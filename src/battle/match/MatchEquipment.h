@@ -56,6 +56,9 @@ class MatchEquipmentServices : public battle::equipment::EquipmentServices {
   // (set by the UI; a view hook, never part of the tick's outcome).
   void CloseCardActivationView(battle::PropertyHolder& holder) override;
   static inline std::function<void(battle::PropertyHolder&)> onCardActivated;
+  // The local player's equip sound, stopped when the next one starts.
+  int PlayEffectSound(const std::string& sound) override;
+  void PauseSound(int index) override;
 };
 
 // A skill holder lying on the ground, as the drops make it ("...PickUpObj.SkillHolderItem.prefab"):

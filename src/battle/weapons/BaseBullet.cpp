@@ -474,6 +474,7 @@ void BaseBullet::OnFastPhysicsItemStay(sim::FastPhysicsItem& item) {
             damage->AddBloodImmediatelyWithoutHandleHolder(holderIndex, d, items);
         }
     }
+    if (damage != nullptr) damage->PlayHitSoundsAndShakeCamera(t == ContactType::Damage || t == ContactType::Heal, holderIndex);
     const bool passes = hitPropertyHolderIndexDic && curHitTime <= row->PenetrateNum &&
                         (row->IsPenetrateStaticObj || (t != ContactType::Blocked && !OnStaticMask(go)));
     if (passes) {
@@ -517,6 +518,7 @@ void BaseBullet::OnHitStaticObj(const sim::TDRaycastHitInfo2D* info) {
         return;
     }
     engine::GameObject* go = &colOwner->GetGameObject();
+    if (damage != nullptr) damage->PlayHitSoundsAndShakeCamera(false, holderIndex);
     for (const auto& f : onDestroy) f(go, info->point);
     OnHit(go, info->point, ContactType::None, nullptr);
     SetPosition(info->point);

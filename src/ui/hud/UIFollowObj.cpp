@@ -27,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/common/UIEffects.h"
 #include "ui/framework/FindChild.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
@@ -181,6 +182,11 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
         SetShown(accumlatingBar_.Get(), false);
     }
     ShowBlood(holder.propertyConfigRow ? holder.propertyConfigRow->ShowBlood : true);
+    // Only the local player's own coins clink; a pooled marker forgets its last holder's row.
+    pickUpGoldSoundRow_.reset();
+    if (holder.isLocalPlayerHolder) {
+        HudGuarded("coin sound", [this] { pickUpGoldSoundRow_ = UIUtils::GetSoundEffectRow("PickUpGoldSoundEffect"); });
+    }
     if (battle::BaseHealth* health = Health()) {
         // The health outlives neither the character nor, through the reference, this marker.
         health->onStateChange.push_back(WhileAlive([this, h = engine::Ref<battle::PropertyHolder>(&holder)] {
@@ -264,6 +270,7 @@ void UIFollowObj::OnAddBlood(int amount) {
 void UIFollowObj::OnPickUpGold(int amount) {
     if (sim::TandemManager::IsReconnecting()) return;
     if (UIFlyText* e = goldFlyText_.Get()) e->FlyText(core::Format(addGoldFormat_, amount), false);
+    UIUtils::PlaySound(pickUpGoldSoundRow_);
 }
 
 void UIFollowObj::OnSpeak(const std::string& text, bool force) {

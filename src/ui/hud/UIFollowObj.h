@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/BaseSettingConfig.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
@@ -161,6 +162,7 @@ private:
     engine::Ref<engine::Slider> accumlatingBar_, reloadingBar_, saveBar_;
     engine::Ref<engine::GameObject> reloadIcon_;
     engine::Ref<UIFlyText> goldFlyText_;
+    std::shared_ptr<const config::BaseSettingConfigRow> pickUpGoldSoundRow_;  // the local player's only
     engine::Ref<engine::Text> speakText_;
     engine::Ref<engine::GameObject> speakImage_;
     engine::Ref<GlideSequence> speakSequence_;

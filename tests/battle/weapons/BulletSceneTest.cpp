@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "battle/characters/CharacterTestSupport.h"
 #include "battle/weapons/WeaponSceneSupport.h"
@@ -135,6 +137,29 @@ TEST_F(BulletScene, WallAheadEndsTheBulletAtThePredictedHit) {
     EXPECT_NEAR(static_cast<double>(ends[0].second.x.RawValue()), static_cast<double>((FP(15) / FP(2)).RawValue()), 4096.0);
     // The bullet stood past the face for the ticks before the hit came due, then went back to it.
     EXPECT_GT(BulletsAt(42).at(0).x, FP(15) / FP(2));
+}
+
+// A bullet's contacts sound as its skill's row says: a struck character its hit sound, a wall
+// its miss sound; nothing else is heard.
+struct HeardSounds final : CharacterServices {
+    HeardSounds() { CharacterServices::Set(this); }
+    ~HeardSounds() override { CharacterServices::Set(nullptr); }
+    std::vector<std::string> played;
+    void PlayEffectSound(const std::string& sound) override { played.push_back(sound); }
+};
+
+TEST_F(BulletScene, APiercingBulletSoundsEachCharacterItStrikes) {
+    HeardSounds heard;
+    Battle("S_pierce", 110);
+    EXPECT_EQ(heard.played, (std::vector<std::string>{"Hit", "Hit"})) << "through E1, ended on E2";
+}
+
+TEST_F(BulletScene, ABulletEndingOnAWallSoundsItsMiss) {
+    HeardSounds heard;
+    Wall(TDVector2(FP(8), FP::Zero), TDVector2(FP(1), FP(4)));
+    Start("S_one", 3);
+    RunTo(60);
+    EXPECT_EQ(heard.played, std::vector<std::string>{"Miss"});
 }
 
 TEST_F(BulletScene, NormalLauncherFiresItsWavesFromTheBornPoints) {

@@ -194,7 +194,8 @@ protected:
         std::vector<skills::test::Row> skills;
         for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice", "L_stab",
                               "L_area", "L_turnShort", "L_turnNoSpeeds", "L_areaNoBuffs"}) {
-            skills.push_back({std::string("S") + (l + 1), {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}}});
+            skills.push_back({std::string("S") + (l + 1),
+                              {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}, {"HitSounds", "Miss;Hit"}}});
         }
         LoadTable("SkillConfig", skills);
     }

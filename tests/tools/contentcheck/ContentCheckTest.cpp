@@ -525,6 +525,8 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   // An effect a skill row names by template id, and one the client plays by its path.
   fs::remove(folder.Path() / "Prefab" / "Battle" / "CommonEffect" / "Explode.prefab");
   fs::remove(folder.Path() / "Prefab" / "Battle" / "CommonEffect" / "ShowOutEffect" / "ShowOutRedEffect.prefab");
+  fs::remove(folder.Path() / "Prefab" / "Battle" / "CommonEffect" / "WarningEffect" / "CircleWarningEffect.prefab");
+  fs::remove(folder.Path() / "Prefab" / "Battle" / "MapItem" / "ColliderObj" / "Trap" / "ThornsEffect.prefab");
   bool namesExplode = false;
   for (const Finding& f : CheckContent(folder.Path(), GameReferences())) {
     namesExplode = namesExplode || (f.table == "PrefabInitConfig" && f.value == "Assets.Resources.Prefab.Battle.CommonEffect.Explode.prefab");
@@ -537,6 +539,8 @@ TEST(ContentCheckTerms, AMissingTermRowListedTableTemplateOrSpriteIsNamed) {
   EXPECT_EQ(files, (std::vector<std::string>{
                        "filter.txt: is missing: \"Assets.Resources.filter.txt\" is the chat's word list",
                        "Prefab/Battle/CommonEffect/ShowOutEffect/ShowOutRedEffect.prefab: is missing: the client plays this effect",
+                       "Prefab/Battle/CommonEffect/WarningEffect/CircleWarningEffect.prefab: is missing: the client plays this effect",
+                       "Prefab/Battle/MapItem/ColliderObj/Trap/ThornsEffect.prefab: is missing: the client plays this effect",
                        "AITree/Talk/Merchant.json column talkArray: \"Talk_Merchant_Hello\" has no Chinese term \"Talk_Merchant_Hello\"",
                        "Scenes/Demo_ClientLobby.scene column NPCDollMachine: \"Assets.Resources.AITree.Talk.DollMachine.asset\" names no "
                        "behaviour tree",
@@ -1044,6 +1048,24 @@ TEST(ContentCheckTerms, TheCodeTermListHoldsEveryLiteralKeyOfTheSources) {
     unlisted.push_back(m.text + " (" + m.file + ")");
   }
   EXPECT_GT(keys.size(), 200u);
+  EXPECT_EQ(unlisted, std::vector<std::string>{});
+}
+
+// The sounds and music the sources play by a literal name are the check's lists of code sounds.
+TEST(ContentCheckTerms, TheCodeSoundListsHoldEveryLiteralNameOfTheSources) {
+  const std::set<std::string_view> sounds(GameCodeSounds().begin(), GameCodeSounds().end());
+  const std::set<std::string_view> music(GameCodeMusic().begin(), GameCodeMusic().end());
+  std::vector<std::string> unlisted;
+  const auto effects = SourceMatches("PlayEffectSound", std::regex(R"re(\bPlayEffectSound\(\s*"([^"\\]+)")re"), "audio");
+  for (const SourceMatch& m : effects) {
+    if (!sounds.contains(m.text)) unlisted.push_back(m.text + " (" + m.file + ")");
+  }
+  const auto tracks = SourceMatches("Play", std::regex(R"re(\b(?:PlayBGM|PlayMusic|PlayGuideMusic)\(\s*"([^"\\]+)")re"), "audio");
+  for (const SourceMatch& m : tracks) {
+    if (!music.contains(m.text)) unlisted.push_back(m.text + " (" + m.file + ")");
+  }
+  EXPECT_GT(effects.size(), 8u);
+  EXPECT_GT(tracks.size(), 4u);
   EXPECT_EQ(unlisted, std::vector<std::string>{});
 }
 

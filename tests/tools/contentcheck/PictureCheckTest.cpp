@@ -227,12 +227,22 @@ TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
     Write(root / "assets" / "Config" / "DamageConfig.txt", "1$Sound_SlimeHit$Sound_BossHit\n");
     const std::string_view sounds[] = {"UI/CommonBtn03", "UI/rewardShow"};
     const std::string_view music[] = {"sea2", "gameWin"};
+    // A sound column names sounds whatever their names; a setting of a sound names its first.
+    Write(root / "assets" / "Config" / "SkillContainerConfig.txt", "Charge$$$$0$$$Accumlate_Charge$$\nQuiet$$$$0$$$$$\n");
+    Write(root / "assets" / "Config" / "BaseSettingConfig.txt",
+          "PickUpGoldSoundEffect$0$0$0$PickUpGold;Other$$$\nShopBuySoundEffect$0$0$0$UI/CommonBtn03$$$\nBigMap$0$0$0$Not_A_Sound$$$\n");
+    // The scenes' music.
+    fs::create_directories(root / "assets" / "Scenes");
+    Write(root / "assets" / "Scenes" / "Field.scene",
+          R"({"objects": [{"name": "SceneData", "components": [{"type": "SceneSerializeData", "fields": {"entries": [{"key": "BGM", "value": "battle"}]}}]}]})");
+    Write(root / "assets" / "Scenes" / "Beach.scene",
+          R"({"objects": [{"name": "SceneData", "components": [{"type": "SceneSerializeData", "fields": {"entries": [{"key": "BGM", "value": "sea2"}]}}]}]})");
     const auto findings = CheckSounds(root / "assets", root / "content", sounds, music);
-    ASSERT_EQ(findings.size(), 3u);
-    EXPECT_EQ(findings[0].value, "UI/rewardShow");
-    EXPECT_EQ(findings[1].value, "gameWin");
-    EXPECT_EQ(findings[2].table, "DamageConfig");
-    EXPECT_EQ(findings[2].value, "Sound_BossHit");
+    std::vector<std::string> described;
+    for (const Finding& f : findings) described.push_back(f.table + " " + std::to_string(f.row) + " " + f.column + " " + f.value);
+    EXPECT_EQ(described, (std::vector<std::string>{"code 0  UI/rewardShow", "code 0  gameWin", "BaseSettingConfig 1 Value2 PickUpGold",
+                                                   "BaseSettingConfig 1 Value2 Other", "DamageConfig 1  Sound_BossHit",
+                                                   "SkillContainerConfig 1 AccumlateSound Accumlate_Charge", "Scenes/Field.scene 0 BGM battle"}));
     // Content built without its sounds is one finding.
     fs::remove_all(root / "content" / "sounds");
     EXPECT_EQ(CheckSounds(root / "assets", root / "content", sounds, music).size(), 1u);

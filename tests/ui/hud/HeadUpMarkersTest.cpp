@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/ui/Text.h"
 #include "battle/skills/SkillConditions.h"
 #include "config/tables/CardConfig.h"
+#include "core/audio/AudioClipManager.h"
+#include "platform/audio/RecordingSoundPlayer.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "sim/math/FP.h"
 #include "ui/framework/UIDriver.h"
@@ -447,6 +450,31 @@ TEST_F(HeadUpMarkers, CardActivationsFlashOnTheLocalMarkerEachForItsOwnTime) {
     bus.Dispatcher(GE::OnCardActive, std::string("NoSuchCard"));
     EXPECT_FALSE(Shown(1, "CardEffect/cardactivate"));
     EXPECT_TRUE(self.cardlist().empty());
+}
+
+// The settings' coin sound plays for the local player's own coins only; the other players' coins
+// fly their numbers in silence.
+TEST_F(HeadUpMarkers, OnlyTheLocalPlayersCoinsClink) {
+    auto recorder = std::make_unique<audio::RecordingSoundPlayer>();
+    const audio::RecordingSoundPlayer& played = *recorder;
+    audio::SoundPlayer::SetShared(std::move(recorder));
+    core::AudioClipManager::SetTemplateReader([](std::string_view path) -> std::optional<std::vector<core::AudioClipManager::ClipEntry>> {
+        if (path != core::AudioClipManager::kEffectTemplate) return std::nullopt;
+        return std::vector<core::AudioClipManager::ClipEntry>{{"PickUpGold", audio::MakeClip("coin", 0.1f)}};
+    });
+    core::AudioClipManager::Init();
+    MakeHudCharacter(world.World(), 1, 10, 0, true);
+    MakeHudCharacter(world.World(), 2, 10, 0);
+    auto& bus = core::EventDispatcher::Instance();
+    bus.Dispatcher(Name(2, GE::OnPickUpGold), 4);
+    EXPECT_EQ(Flying<UIFlyText>(2, "GoldFlyText"), 1);
+    EXPECT_TRUE(played.Records().empty()) << "another player's coin";
+    bus.Dispatcher(Name(1, GE::OnPickUpGold), 7);
+    ASSERT_EQ(played.Records().size(), 1u);
+    EXPECT_EQ(played.Records()[0].clip->name, "coin");
+    core::AudioClipManager::ResetForTesting();
+    core::AudioClipManager::SetTemplateReader(nullptr);
+    audio::SoundPlayer::SetShared(nullptr);
 }
 
 }  // namespace
