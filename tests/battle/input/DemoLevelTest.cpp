@@ -188,10 +188,12 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
         const std::string ext = entry.path().extension().string();
         if (ext != ".scene" && ext != ".prefab") continue;
         if (rel.begin()->string() == "Prefab" && (++rel.begin())->string() == "UI") continue;  // the UI's, read by its tests
-        // The battle's effects (and the named ones under Prefab/Effect) name view classes this
-        // headless program does not know; the windowed client's runs load them.
-        if (rel.string().rfind("Prefab/Battle/CommonEffect/", 0) == 0 && rel.string().find("/PickUpEffect/") == std::string::npos) continue;
+        // The battle's effects (and the named ones under Prefab/Effect, and the thorn carpet's
+        // cell) name view classes and effect pictures this program does not load; the runs
+        // that play them read them (RunContentTest).
+        if (rel.string().rfind("Prefab/Battle/CommonEffect/", 0) == 0) continue;
         if (rel.string().rfind("Prefab/Effect/", 0) == 0) continue;
+        if (rel.filename() == "ThornsEffect.prefab") continue;
         SCOPED_TRACE(rel.string());
         const std::string text = ReadAsset(rel);
         if (ext == ".scene") {
