@@ -1649,6 +1649,16 @@ TEST_F(TalentPagesTest, PageUnlockLayoutAndTalentLevelPrices) {
     EXPECT_EQ(placed.y, want.y);
     EXPECT_EQ(want.x, 505.0f + 18.0f - 640.0f);
     EXPECT_EQ(want.y, 360.0f - 470.0f - 18.0f);
+    // Drawn alpha, the tree's faded-in group and the node's own multiplied once: a node that can
+    // be learned is opaque, a locked one (202 waits for 201) at 0.3, its pictures at full alpha
+    // under the group.
+    const auto node = [&](int k) -> engine::GameObject& {
+        return Driver().Get(std::string(kT) + "TalentScrollObj/Content/TalentPage1/TalentBtn" + std::to_string(k));
+    };
+    EXPECT_EQ(engine::CanvasGroup::EffectiveAlpha(node(1)), 1.0f);
+    EXPECT_EQ(engine::CanvasGroup::EffectiveAlpha(node(2)), 0.3f);
+    EXPECT_EQ(engine::CanvasGroup::EffectiveAlpha(*node(2).Find("flower")), 0.3f);
+    EXPECT_EQ(node(2).Find("flower")->GetComponent<engine::Image>()->color.a, 1.0f);
 
     // The price rows' keys.
     const struct {

@@ -2,6 +2,7 @@
 // record, the bars' texts along the way, and the fail markers: the single bar's only on a lost
 // run, the chapter bar's only below the final; the combos a deck forms; the loadout review's
 // entries, their highlights and tips, the weapons and the grade icon shown a second later.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/EarnNotification.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/common/PlainControls.h"
 
 namespace ui::test {
 namespace {
@@ -242,6 +244,16 @@ TEST_F(EarnScreen, TheLoadoutReviewDimsWhatNeverWorkedAndTipsWhatIsTapped) {
     EXPECT_EQ(screen.ReadText("Loadout/WeaponObj/WeaponItem1/FirstName"), "Config/WeaponConfig/Pistol_Name");
     EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/SecondIcon").active);
     EXPECT_FALSE(screen.State("Loadout/WeaponObj/WeaponItem2/SecondName").active);
+    // The empty slot is still a button (it lights up), so it shows the bare bar a weapon of the
+    // lowest rarity sits on, not a plain square; the pistol's slot shows the same bar.
+    const std::vector<std::string> plain = PlainControls(screen.Get("Loadout/WeaponObj"));
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "WeaponItem2"), 0) << "the empty weapon slot is a plain square";
+    for (const char* bg : {"Loadout/WeaponObj/WeaponItem1/FirstBg", "Loadout/WeaponObj/WeaponItem2/SecondBg"}) {
+        const auto* bar = screen.Get(bg).GetComponent<engine::Image>();
+        ASSERT_NE(bar->sprite, nullptr) << bg;
+        EXPECT_EQ(bar->sprite->name, "CountUI/rewardsWeaponsBarColorBar_1") << bg;
+        EXPECT_EQ(bar->color.ToRgba8(), 0xFFFFFFFFu) << bg << " tints its bar";
+    }
     // The weapon's picture at its own size, inside its slot: a size added to a stretched rect
     // spilled it over the slot's edges.
     engine::Canvas::ForceUpdateCanvases();
