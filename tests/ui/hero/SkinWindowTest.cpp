@@ -283,6 +283,7 @@ TEST_F(SkinWindowTest, TheServerRefusesAShortBalanceAndASkinNotOwned) {
 TEST_F(SkinWindowTest, ALevelUpLightsOneStarAnimatesTheBarsAndHidesTheButtonAtTheTop) {
     CharacterNotification& w = OpenOn(0);
     EXPECT_EQ(w.litStars(), 1);
+    EXPECT_TRUE(DrawsPictureOrText(D().Get(At("ModelShow/StarObjs/IsOnImage1")))) << "a lit star is a plain yellow square";
     EXPECT_EQ(TextAt("CharacterBtn/BtnText"), "升级角色");
     EXPECT_EQ(TextAt("CharacterBtn/NumText"), "20");
     EXPECT_TRUE(Showing("CharacterBtn/RedImage")) << "30 stars cover 20";
