@@ -191,6 +191,15 @@ TEST_F(SkinWindowTest, TheCatalogueOpenerShowsTheWindowOnTheFirstHero) {
     EXPECT_FALSE(Showing("CharacterBtns/CharacterBtn2/HighLight"));
     EXPECT_TRUE(DrawsPictureOrText(D().Get(At("CloseBtn")))) << "the close is a bare square";
     EXPECT_EQ(TextAt("CloseBtn"), "X");
+    // Each hero tab shows its own hero's head, in the heroes' order; the model arrows and the
+    // property tips say what they do, as every other control of the window.
+    for (int i = 0; i < 7; ++i) {
+        const std::string tab = "CharacterBtns/CharacterBtn" + std::to_string(i + 1) + "/Head";
+        const engine::Image* head = D().Get(At(tab)).GetComponent<engine::Image>();
+        ASSERT_TRUE(head != nullptr && head->sprite != nullptr) << tab;
+        EXPECT_EQ(head->sprite->name, "NewCharacterNotification/chooseNoRole_" + std::to_string(i)) << tab;
+    }
+    EXPECT_EQ(PlainControls(D().Root()), std::vector<std::string>{});
     Tap("CloseBtn");
     Run(1.0f);
     EXPECT_FALSE(D().State("").visible);
@@ -274,6 +283,7 @@ TEST_F(SkinWindowTest, TheServerRefusesAShortBalanceAndASkinNotOwned) {
 TEST_F(SkinWindowTest, ALevelUpLightsOneStarAnimatesTheBarsAndHidesTheButtonAtTheTop) {
     CharacterNotification& w = OpenOn(0);
     EXPECT_EQ(w.litStars(), 1);
+    EXPECT_TRUE(DrawsPictureOrText(D().Get(At("ModelShow/StarObjs/IsOnImage1")))) << "a lit star is a plain yellow square";
     EXPECT_EQ(TextAt("CharacterBtn/BtnText"), "升级角色");
     EXPECT_EQ(TextAt("CharacterBtn/NumText"), "20");
     EXPECT_TRUE(Showing("CharacterBtn/RedImage")) << "30 stars cover 20";

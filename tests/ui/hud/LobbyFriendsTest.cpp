@@ -17,6 +17,7 @@
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/PlainControls.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/BattleHud.h"
@@ -387,7 +388,8 @@ TEST_F(LobbyFriends, InARoomTheChatButtonsMakeWayForTheUnfoldedList) {
     EXPECT_TRUE(bar.State("EmojiGroup/EmojiBtn").active);
 }
 
-// The server's loudspeaker lines scroll over the lobby HUD; the strip hides when none is left.
+// The server's loudspeaker lines scroll over the lobby HUD after the loudspeaker's picture; the
+// strip hides when none is left.
 TEST_F(LobbyFriends, TheLoudspeakerStripScrollsTheServersLinesOverTheLobby) {
     Open("Lobby", 1);
     SpeakerSubPanel* strip = game().WidgetObject(UIGame::SpeakerImageRect).GetComponentInChildren<SpeakerSubPanel>(true);
@@ -399,6 +401,9 @@ TEST_F(LobbyFriends, TheLoudspeakerStripScrollsTheServersLinesOverTheLobby) {
     UIUtils::Account().net().protocolMap.Dispatch(line);
     ASSERT_TRUE(strip->GetGameObject().ActiveInHierarchy());
     EXPECT_EQ(engine::StripRichText(strip->speakerText()->text), "<b>double drops</b> tonight") << "shown as it stands";
+    const engine::GameObject* icon = strip->GetGameObject().Find("SpeakerIcon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(test::DrawsPictureOrText(*icon)) << "the strip starts with a plain yellow square";
     for (int i = 0; i < 20; ++i) engine::TweenManager::Default().Update(0.5f);  // one 4 s scroll
     EXPECT_FALSE(strip->GetGameObject().ActiveSelf());
 }

@@ -547,8 +547,8 @@ TEST_F(LobbyHud, TheBattlePassIconIsTheRunningSeasonsPicture) {
     d = saved;
 }
 
-// The guide finger points at the hunter button from level 2 to 5 at each show; a click on the
-// button puts it away.
+// The guide finger points at the hunter button from level 2 to 5 at each show, as the guide's
+// hand; a click on the button puts it away.
 TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
     player::UserData& d = player::UserDataManager::Instance().mutableData();
     const player::UserData saved = d;
@@ -562,6 +562,9 @@ TEST_F(LobbyHud, TheGuideFingerPointsAtTheHunterButtonForTheEarlyLevels) {
     d.hunterLevel = 3;
     Reshow();
     ASSERT_TRUE(finger.ActiveSelf());
+    hunter.SetActive(true);
+    ASSERT_TRUE(test::DrawsPictureOrText(finger)) << "a plain yellow bar points at nothing";
+    EXPECT_EQ(finger.GetComponent<engine::Image>()->sprite->name, "GuideNotification/guideFinger");
     // The hunting panel's library is not in this program: its opening fails after the finger
     // went, and the button's handler keeps the failure from the HUD.
     EXPECT_NO_THROW(hunter.GetComponent<engine::Button>()->onClick.Emit());

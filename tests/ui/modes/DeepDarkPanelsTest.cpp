@@ -17,6 +17,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RecyclingList.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "ui/common/PlainControls.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/DeepDarkPanels.h"
 #include "ui/modes/RegisterModes.h"
@@ -207,6 +208,11 @@ TEST_F(DeepDarkPanel, ASavedRunOpensTheLoadPopupEvenLockedAndLoadsItsScene) {
     EXPECT_EQ(load.PassTime(), "12:34");
     EXPECT_EQ(LoadDriver().Get("Background/FloorText").GetComponent<engine::Text>()->text, "层数：<color=#FFFFFF>7</color>");
     EXPECT_EQ(LoadDriver().Get("Background/TimeText").GetComponent<engine::Text>()->text, "时间：<color=#FFFFFF>12:34</color>");
+    // The lines' white values stand on a frame of another colour, and close, load and delete each
+    // say what they do.
+    const engine::Color frame = LoadDriver().Get("Background").GetComponent<engine::Image>()->color;
+    EXPECT_FALSE(frame.r == 1.0f && frame.g == 1.0f && frame.b == 1.0f) << "a white frame hides the white values";
+    EXPECT_EQ(test::PlainControls(LoadDriver().Root()), std::vector<std::string>{});
 
     struct Case {
         const char* scene;
