@@ -568,6 +568,9 @@ TEST_F(RunContentTest, TheFactorRoomsStandOpensTheFactorPopupForTheLocalHeroOnly
 }
 
 TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisation) {
+    // As the client does before any talker is made: a talker added first would take its class's
+    // own name and keep a later scene's "NPCTalker" out.
+    match::MatchTalk::RegisterClasses();
     config::PrefabInitConfig::LoadInstance(
         resources::test::PrefabRow({{0, "Npc_Both"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}, {26, "1;0"}, {27, "1"}}) +
         resources::test::PrefabRow({{0, "Npc_None"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}}) +
