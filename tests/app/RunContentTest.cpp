@@ -32,6 +32,7 @@
 #include "startup/resources/CharacterPrefabInit.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
+#include "config/ConfigManager.h"
 #include "config/ILoadConfig.h"
 #include "app/MatchClient.h"
 #include "config/tables/AIBornConfig.h"
@@ -62,6 +63,9 @@ namespace fs = std::filesystem;
 
 class RunContentTest : public ::testing::Test {
 protected:
+    // Cases load tables of their own over those a manager may have loaded as a whole set: the
+    // next fixture that asks for the set loads it again.
+    void TearDown() override { config::ConfigManager::ResetForTesting(); }
     // The bundles of a package folder (the build's content unless given).
     std::shared_ptr<RunContent> Bundles(const fs::path& package = tree_paths::ContentDir()) {
         std::string error;
