@@ -27,6 +27,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
 #include "battle/match/SinglePlayerRecord.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/ui/Canvas.h"
@@ -130,6 +131,9 @@ protected:
             ::waitpid(server_, &status, 0);
         }
         engine::TimeScale::Set(1);
+        // A settled run shuts the lobby's go-ahead for the whole process until a login opens it
+        // again: the next case's lobby starts as a new process's would.
+        match::LobbyCustomTandemManager::isCanTandemBegin = true;
         // The session is the client's own set-up: every hook it asked for was filled.
         EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
         if (!HasFailure()) fs::remove_all(out_);

@@ -33,6 +33,7 @@
 #include "startup/resources/CharacterPrefabInit.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
+#include "config/ConfigManager.h"
 #include "config/ILoadConfig.h"
 #include "app/MatchClient.h"
 #include "config/tables/AIBornConfig.h"
@@ -71,6 +72,9 @@ namespace fs = std::filesystem;
 
 class RunContentTest : public ::testing::Test {
 protected:
+    // Cases load tables of their own over those a manager may have loaded as a whole set: the
+    // next fixture that asks for the set loads it again.
+    void TearDown() override { config::ConfigManager::ResetForTesting(); }
     // The bundles of a package folder (the build's content unless given).
     std::shared_ptr<RunContent> Bundles(const fs::path& package = tree_paths::ContentDir()) {
         std::string error;
@@ -644,6 +648,9 @@ TEST_F(RunContentTest, TheFactorRoomsStandOpensTheFactorPopupForTheLocalHeroOnly
 }
 
 TEST_F(RunContentTest, AnNpcRowSetsItsTriggerHandsAndRecordFlagAtEachInitialisation) {
+    // As the client does before any talker is made: a talker added first would take its class's
+    // own name and keep a later scene's "NPCTalker" out.
+    match::MatchTalk::RegisterClasses();
     config::PrefabInitConfig::LoadInstance(
         resources::test::PrefabRow({{0, "Npc_Both"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}, {26, "1;0"}, {27, "1"}}) +
         resources::test::PrefabRow({{0, "Npc_None"}, {1, "Assets.Npc"}, {3, "1000;1000;0;0"}}) +

@@ -22,6 +22,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "common/LogCapture.h"
+#include "platform/log/Logger.h"
 #include "platform/log/UnfilledHook.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
@@ -344,6 +345,9 @@ TEST_F(RunTalkPopups, TheTalkOfTheLocalPlayerReachesTheHudsTalkBox) {
 // Every kind of talk line is put together in one kept text: a short line after a long one
 // carries nothing of it.
 TEST_F(RunTalkPopups, EachTalkLogLineHoldsOnlyItsOwnParts) {
+    // The talk lines are info lines, which a client started earlier in the process filters out.
+    const engine::LogType filter = engine::Logger::Filter();
+    engine::Logger::SetFilter(engine::LogType::Log);
     testcommon::LogCapture log;
     battle::talk::SelectItemData data;
     data.strList = {"Talk_Merchant_Heal_With_A_Long_Name", "Talk_Merchant_Leave"};
@@ -360,6 +364,7 @@ TEST_F(RunTalkPopups, EachTalkLogLineHoldsOnlyItsOwnParts) {
                          "battle: talk player " + who + " is asked: Talk_Merchant_Heal_With_A_Long_Name;Talk_Merchant_Leave",
                          "battle: talk answer 1", "battle: talk begins for player " + who,
                          "battle: talk ends for player " + who}));
+    engine::Logger::SetFilter(filter);
 }
 
 // The choices float over the NPC answered, whose own head-up line is hidden until the talk ends.
