@@ -76,9 +76,9 @@ void ClientSession::InstallLobbyServices() {
                                                [this](const std::string& line) { Log(line); });
     lobbyPanelsHooks_.Install(ui::ChooseGameTypeNotification::services, decltype(ui::ChooseGameTypeNotification::services){});
     lobbyPanelsHooks_.Install(ui::GameRoomSubPanel::services, ui::GameRoomSubPanel::Services{});
-    // The lobby's managers read this client's account (its guide finished or not, its unlocks),
-    // set as each lobby opens: the login replaces the account's data.
-    lobbyPanelsHooks_.Install(match::LobbyCustomTandemManager::accountData, nullptr);
+    // The lobby's managers read this client's account (its guide finished or not, its unlocks)
+    // from its store, whose data a login replaces (a login after a run, a reconnection).
+    lobbyPanelsHooks_.Install(match::LobbyCustomTandemManager::accountStore, &*storeSlot_);
     events_.joinedRoom = [this] {
         KeepModeOfLobbyRoom();
         // The match may come in the same service as the join and move the client on before the
@@ -165,7 +165,6 @@ void ClientSession::OpenLobby() {
     try {
         lobby_.reset();  // the old screen's hooks go before the new one's come
         lobby_ = MakeLobbyScreen();
-        match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, driver_->HeroInput(),
                                          GuideThumb());
         if (lobbyHall_) std::fprintf(stderr, "client %s: lobby hall %s\n", options_.name.c_str(), LobbyHall::kClientScene);
@@ -203,7 +202,6 @@ void ClientSession::StepLobby() {
     if (prologue_->TakeBackInLobby()) {
         lobby_.reset();
         lobby_ = MakeLobbyScreen();
-        match::LobbyCustomTandemManager::accountData = &storeSlot_->mutableData();
         lobbyHall_ = OpenClientLobbyHall(world_, content_, peer_, net_, driver_->HeroInput(),
                                          GuideThumb());
     }
@@ -281,7 +279,12 @@ void ClientSession::StepJoining() {
 }
 
 void ClientSession::StepReturning() {
-    if (peer_.insideLobby() && !peer_.inRoom()) OpenLobby();
+    if (!peer_.insideLobby() || peer_.inRoom()) return;
+    // Back from a run the account logs in again, as the room client's way back to the lobby
+    // server does: its reply resends the settlements still queued and lets the hall begin, which
+    // the run's settlement held.
+    if (!peer_.CallAuthenticate()) Log("lobby: the login after the run could not be sent");
+    OpenLobby();
 }
 
 }  // namespace app

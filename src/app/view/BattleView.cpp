@@ -1220,10 +1220,11 @@ void BattleView::ReportHallPanels() {
     }
 }
 
-// The hall's own hero as it stands, once at the start and after each swap (between the two
-// characters of a swap there is none).
+// The hall's own hero as it stands, once each time the hall makes it and after each swap
+// (between the two characters of a swap there is none).
 void BattleView::ReportHallHero() {
     const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    if (local == nullptr) hallHero_.clear();
     if (local == nullptr || local->isDead() || local->propertyConfigId == hallHero_) return;
     hallHero_ = local->propertyConfigId;
     std::fprintf(stderr, "client: the hall's hero is %s\n", hallHero_.c_str());

@@ -62,7 +62,10 @@ const engine::GameObject* LobbyServices::LoadTemplate(const std::string& name) {
     }
 }
 
-player::UserData& LobbyCustomTandemManager::Data() { return accountData ? *accountData : Account().mutableData(); }
+player::UserData& LobbyCustomTandemManager::Data() {
+    if (accountData) return *accountData;
+    return accountStore ? accountStore->mutableData() : Account().mutableData();
+}
 
 LobbyServices& LobbyCustomTandemManager::Lobby() {
     static LobbyServices defaults;

@@ -23,6 +23,7 @@
 
 namespace player {
 struct UserData;
+class UserDataManager;
 }
 namespace engine {
 class GameObject;
@@ -97,8 +98,10 @@ public:
     // Not owned; the defaults when null.
     static inline LobbyServices* lobbyServices = nullptr;
     static LobbyServices& Lobby();
-    // The account the answers come from; the process-wide store's when null.
+    // The account the answers come from: accountData when set, else the data of accountStore as
+    // it stands (a login replaces a store's data), else the process-wide store's.
     static inline player::UserData* accountData = nullptr;
+    static inline player::UserDataManager* accountStore = nullptr;
     static player::UserData& Data();
 
     bool isPlayerChangeCharacter = false;
