@@ -849,6 +849,51 @@ std::vector<Finding> CheckPictures(const fs::path& assets, const fs::path& conte
     return findings;
 }
 
+std::vector<std::string> HeroHeadPictures(const fs::path& assets, std::span<const config::HeadFamily> families) {
+    // hero index -> the skin numbers the skin table gives it (0, its first look, always)
+    std::map<int, std::set<int>> skins;
+    for (const auto& head : config::kHeroHeadIndices) skins[head.index].insert(0);
+    std::ifstream in(assets / "Config" / "SkinConfig.txt");
+    for (std::string line; std::getline(in, line);) {
+        const std::string id = line.substr(0, line.find('$'));
+        // a hero's own name ("Scat2") is its first look, not a skin of a shorter name
+        const auto hero = std::find_if(config::kHeroHeadIndices.begin(), config::kHeroHeadIndices.end(), [&](const auto& h) { return h.hero == id; });
+        if (hero != config::kHeroHeadIndices.end()) continue;
+        for (const auto& head : config::kHeroHeadIndices) {
+            if (!id.starts_with(head.hero) || id.size() == head.hero.size()) continue;
+            const std::string number = id.substr(head.hero.size());
+            if (number.find_first_not_of("0123456789") == std::string::npos && number.size() < 6) {
+                if (const int skin = std::stoi(number); skin != 0) skins[head.index].insert(skin);
+            }
+        }
+    }
+    std::vector<std::string> names;
+    for (const config::HeadFamily& family : families) {
+        for (const auto& [index, numbers] : skins) {
+            for (const int skin : numbers) {
+                if (skin != 0 && !family.skinned) continue;
+                names.push_back(std::string(family.prefix) + std::to_string(index) + (skin != 0 ? std::to_string(skin) : std::string()));
+            }
+        }
+    }
+    return names;
+}
+
+std::vector<Finding> CheckHeadPictures(const fs::path& assets, const fs::path& content, std::span<const config::HeadFamily> families) {
+    std::vector<Finding> findings;
+    const Sheets sheets = LoadSheets(content, findings);
+    if (sheets.empty()) return findings;
+    for (const std::string& path : HeroHeadPictures(assets, families)) {
+        const std::string_view atlas = std::string_view(path).substr(0, path.find('/'));
+        if (!sheets.contains(atlas)) {
+            findings.push_back({"code", 0, "head", path, "names a head of an atlas the content has no sheet for", ""});
+        } else if (!SheetHas(sheets, path)) {
+            findings.push_back({"code", 0, "head", path, "names a head its atlas's sheet lacks", ""});
+        }
+    }
+    return findings;
+}
+
 std::span<const std::string_view> ViewSheets() { return config::kViewSheets; }
 
 std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::path& content, std::span<const std::string_view> viewSheets) {

@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "ContentCheck.h"
+#include "config/items/HeroHeads.h"
 
 namespace contentcheck {
 
@@ -23,6 +25,17 @@ std::span<const std::string_view> GameCodePictures();
 // under <content>/art/Atlas lack; one finding when no sheet was built at all.
 std::vector<Finding> CheckPictures(const std::filesystem::path& assets, const std::filesystem::path& content,
                                    std::span<const std::string_view> codeNames = GameCodePictures());
+
+// The numbered head pictures the panels form for the heroes (config::kHeroHeadIndices) in each head
+// family (config::kHeadFamilies): every hero's first look, and for a skinned family each skin the
+// skin table under <assets>/Config gives the hero (a row "<hero><n>" is its skin n).
+std::vector<std::string> HeroHeadPictures(const std::filesystem::path& assets,
+                                          std::span<const config::HeadFamily> families = config::kHeadFamilies);
+
+// Findings for the head pictures HeroHeadPictures forms that the sheets under <content>/art/Atlas
+// lack; one finding when no sheet was built at all.
+std::vector<Finding> CheckHeadPictures(const std::filesystem::path& assets, const std::filesystem::path& content,
+                                       std::span<const config::HeadFamily> families = config::kHeadFamilies);
 
 // The atlases whose sheets the view registers in the sprite library before it reads any template
 // or scene (the battle view's start, config::kViewSheets); any other sheet joins it only when a

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     if (!content.empty()) {
       for (auto& finding : contentcheck::CheckPictures(assets, content)) findings.push_back(std::move(finding));
       for (auto& finding : contentcheck::CheckTemplatePictures(assets, content)) findings.push_back(std::move(finding));
+      for (auto& finding : contentcheck::CheckHeadPictures(assets, content)) findings.push_back(std::move(finding));
       for (auto& finding : contentcheck::CheckSounds(assets, content)) findings.push_back(std::move(finding));
     }
     // The picture checks each load the sheets and looks: a file that does not load is named by both.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/appstate/SceneLoaderEvents.h"
+#include "config/items/HeroHeads.h"
 #include "core/text/StringFormat.h"
 #include "platform/bundle/AssetBundle.h"
 #include "platform/engine/AssetStore.h"
@@ -299,10 +300,11 @@ void AutoLoadBigPicture::OnDisable() {
 }
 
 const std::map<std::string, int, std::less<>>& HeadIconUtil::characterNameIndexDic() {
-    static const std::map<std::string, int, std::less<>> dic{
-        {"BloodMage", 0}, {"Bowman", 1}, {"Scat", 2}, {"Scat2", 2},
-        {"Old", 3},       {"Bubble", 4}, {"CommanderLin", 5}, {"Lillian", 6},
-    };
+    static const std::map<std::string, int, std::less<>> dic = [] {
+        std::map<std::string, int, std::less<>> d;
+        for (const auto& head : config::kHeroHeadIndices) d.emplace(head.hero, head.index);
+        return d;
+    }();
     return dic;
 }
 

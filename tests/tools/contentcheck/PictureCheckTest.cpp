@@ -248,6 +248,38 @@ TEST_F(PictureCheckTest, NamesTheSoundsAndTracksTheBuiltTemplatesLack) {
     EXPECT_EQ(CheckSounds(root / "assets", root / "content", sounds, music).size(), 1u);
 }
 
+// The panels form a hero's head as "<atlas>/<family><index>", the skin number after it in a skinned
+// family: every hero of the head order and every skin the skin table gives one must be in its
+// family's sheet (a skinless family shows only the first look).
+TEST_F(PictureCheckTest, NamesEachNumberedHeroHeadTheSheetsLack) {
+    std::string sprites;
+    for (const char* name : {"headBig_0", "headBig_01", "headBig_1", "headBig_2", "headBig_3", "headBig_4", "headBig_5", "headMini_0"}) {
+        sprites += std::string(sprites.empty() ? "" : ", ") + R"({"name": "CommonUI/)" + name + R"(", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 0], "ppu": 100})";
+    }
+    Write(root / "content" / "art" / "Atlas" / "CommonUI.json", R"({"texture": "t", "sprites": [)" + sprites + "]}");
+    Write(root / "assets" / "Config" / "SkinConfig.txt", "BloodMage$a$b\nBloodMage1$a$b\nBowman$a$b\nBowman2$a$b\nBowmanX$a$b\n");
+    const config::HeadFamily families[] = {{"CommonUI/headBig_", true}, {"CommonUI/headMini_", false}, {"Nowhere/head_", false}};
+    std::vector<std::string> named;
+    for (const Finding& f : CheckHeadPictures(root / "assets", root / "content", families)) named.push_back(f.value + " " + f.problem);
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "CommonUI/headBig_12 names a head its atlas's sheet lacks",
+                         "CommonUI/headBig_6 names a head its atlas's sheet lacks",
+                         "CommonUI/headMini_1 names a head its atlas's sheet lacks",
+                         "CommonUI/headMini_2 names a head its atlas's sheet lacks",
+                         "CommonUI/headMini_3 names a head its atlas's sheet lacks",
+                         "CommonUI/headMini_4 names a head its atlas's sheet lacks",
+                         "CommonUI/headMini_5 names a head its atlas's sheet lacks",
+                         "CommonUI/headMini_6 names a head its atlas's sheet lacks",
+                         "Nowhere/head_0 names a head of an atlas the content has no sheet for",
+                         "Nowhere/head_1 names a head of an atlas the content has no sheet for",
+                         "Nowhere/head_2 names a head of an atlas the content has no sheet for",
+                         "Nowhere/head_3 names a head of an atlas the content has no sheet for",
+                         "Nowhere/head_4 names a head of an atlas the content has no sheet for",
+                         "Nowhere/head_5 names a head of an atlas the content has no sheet for",
+                         "Nowhere/head_6 names a head of an atlas the content has no sheet for",
+                     }));
+}
+
 TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsTheTemplatesTheScenesAndTheCodeName) {
     for (const auto& f : CheckSounds(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) {
         ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
@@ -255,6 +287,7 @@ TEST(GamePictures, TheBuiltContentHasEveryPictureAndSoundTheRowsTheTemplatesTheS
     const auto findings = CheckPictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir());
     for (const auto& f : findings) ADD_FAILURE() << f.table << " " << f.row << " " << f.value << ": " << f.problem;
     for (const auto& f : CheckTemplatePictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) ADD_FAILURE() << Describe(f);
+    for (const auto& f : CheckHeadPictures(fs::path(tree_paths::SourceDir()) / "assets", tree_paths::ContentDir())) ADD_FAILURE() << f.value << ": " << f.problem;
 }
 
 // Every atlas the code asks a picture of by a literal name (a picture lookup's argument, or a
