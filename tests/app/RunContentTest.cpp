@@ -63,6 +63,7 @@
 #include "view/effects/WarningSprites.h"
 #include "battle/traps/EffectTrapRenderController.h"
 #include "startup/resources/GameResourceManager.h"
+#include "core/timers/VessaTimerManager.h"
 #include "common/TreePaths.h"
 
 namespace app {
@@ -469,6 +470,50 @@ TEST_F(RunContentTest, TheWarningTemplatesDrawTheSizesTheSkillsSet) {
     }
     // A marker follows its user.
     EXPECT_NE(core::Utils::GetWarningObj(4)->GetComponent<view::FollowEffect2>(), nullptr);
+}
+
+// A held-back spawn's circle warning: the circle template at the spot, drawn at the size asked
+// (with the circle's margin), back in its pool when its time is up.
+TEST_F(RunContentTest, ACircleWarningStandsAtItsSpotForItsTime) {
+    ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    view::RegisterWarningClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
+    core::VessaTimerManager::Instance();
+    engine::GameObject* warning = view::ShowCircleWarning({2, -3}, {0.5f, 0.5f}, 0.5f);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->Name().rfind("CircleWarningEffect", 0), 0U) << warning->Name();
+    const engine::Vector3 at = warning->GetTransform().Position();
+    EXPECT_FLOAT_EQ(at.x, 2.0f);
+    EXPECT_FLOAT_EQ(at.y, -3.0f);
+    auto* shape = warning->GetComponent<view::CircleWarningSetSpriteRenderer>();
+    ASSERT_NE(shape, nullptr);
+    const float m = std::sqrt(0.125f);  // half the diagonal of a 0.5 circle's box
+    EXPECT_FLOAT_EQ(shape->spriteRenderer()->DrawnSize().x, 0.5f + m);
+    EXPECT_FLOAT_EQ(shape->spriteRenderer()->DrawnSize().y, 0.5f + m);
+    EXPECT_FLOAT_EQ(shape->GetSize().x, 0.5f);
+    const engine::Ref<engine::GameObject> ref(warning);
+    const auto frame = [this](double seconds) {
+        clock.Advance(seconds);
+        world.RunFrame();
+    };
+    frame(0.4);
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(warning->ActiveSelf());
+    frame(0.2);
+    ASSERT_TRUE(ref);
+    EXPECT_FALSE(warning->ActiveSelf());
+    // A warning returned early (a level's end) and handed out again keeps the new showing's
+    // time: the old showing's timer leaves it alone.
+    engine::GameObject* early = view::ShowCircleWarning({0, 0}, {1, 1}, 1.0f);
+    ASSERT_EQ(early, warning);
+    resources::GameResourceManager::Instance().ReturnGameObject(*early);
+    engine::GameObject* next = view::ShowCircleWarning({1, 1}, {1, 1}, 2.0f);
+    ASSERT_EQ(next, warning);
+    frame(1.1);
+    EXPECT_TRUE(next->ActiveSelf());
+    frame(1.0);
+    EXPECT_FALSE(next->ActiveSelf());
 }
 
 // A thorn carpet's cell: a plain picture, made by a view-only trap look.

@@ -94,6 +94,7 @@
 #include "battle/equipment/BaseCard.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/weapons/BaseWeapon.h"
+#include "battle/weapons/WeaponSpawnWorld.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "config/tables/CardConfig.h"
@@ -408,6 +409,14 @@ void BattleView::UseLooks(const std::string& looksJson) {
     });
     hooks_.Install(match::MatchCharacterServices::spawnLocalEffect, [](const std::string& path, const sim::TDVector2& at) {
         ShowNamedEffect(path, {at.x.AsFloat(), at.y.AsFloat(), 0});
+    });
+    // A held-back spawn's circle warning, gone when the spawn appears; called inside the step.
+    hooks_.Install(battle::weapons::WeaponSpawnWorld::showCircleWarning, [](const sim::TDVector2& at, const sim::TDVector2& size, sim::FP time) {
+        try {
+            view::ShowCircleWarning({at.x.AsFloat(), at.y.AsFloat()}, {size.x.AsFloat(), size.y.AsFloat()}, time.AsFloat());
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("client: circle warning: ") + e.what());
+        }
     });
 }
 

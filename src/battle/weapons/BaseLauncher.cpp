@@ -4,6 +4,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/WeaponServices.h"
+#include "battle/weapons/WeaponSpawnWorld.h"
 #include "config/combat/LauncherArrays.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
@@ -219,6 +220,7 @@ void BaseLauncher::CreateBullet(CreatePrefabCloneData& record, const TDVector2& 
     go->AppendComponents(receivers.list);
     for (ICloneObj* receiver : receivers.list) receiver->Init(record);
     // The no-wait kind's circle warning is presentation, drawn by the view from the spawn.
+    if (noWait) WeaponSpawnWorld::ShowSpawnWarning(p, *go, owner_.warningTime);
 }
 
 void BaseLauncher::ChangeAttackIntervalTime(FP interval) {

@@ -86,6 +86,23 @@ FP WeaponSpawnWorld::TemplateTriggerHeight(const std::string& templateName) {
     return FP(1);
 }
 
+void WeaponSpawnWorld::ShowCircleWarning(const TDVector2& position, engine::GameObject* spawned, FP time) {
+    if (spawned != nullptr) ShowSpawnWarning(position, *spawned, time);
+}
+
+void WeaponSpawnWorld::ShowSpawnWarning(const TDVector2& position, const engine::GameObject& spawned, FP time) {
+    if (!showCircleWarning) return;
+    const auto* bullet = spawned.GetComponent<BaseBullet>();
+    if (bullet == nullptr) return;
+    TDVector2 size(FP(1), FP(1));
+    if (bullet->triggerWidth != 0 && bullet->triggerHeight != 0) {
+        size = TDVector2(core::Utils::ToMilliFP(bullet->triggerWidth), core::Utils::ToMilliFP(bullet->triggerHeight));
+    } else if (const auto* trigger = spawned.GetComponent<sim::FastPhysicsTrigger>()) {
+        size = trigger->size;
+    }
+    showCircleWarning(position, size, time);
+}
+
 engine::GameObject* WeaponSpawnWorld::Spawn(const std::string& templateName, const TDVector2& position, FP rotation, FP delay,
                                             CheckNumLimitHelper* cap, const BaseCloneData& record) {
     engine::GameObject* go = WeaponServices::Get().SyncInstantiate(templateName, position, rotation, delay, cap);

@@ -3,6 +3,8 @@
 // points from the user's "BornPos" children, synced spawns through WeaponServices, and the
 // mask providers of holders, traps and bullets. Install() puts it behind skills::SpawnWorld.
 
+#include <functional>
+
 #include "battle/skills/LauncherSeam.h"
 #include "battle/weapons/AttackLayerMask.h"
 
@@ -27,6 +29,14 @@ public:
                         std::function<void(const std::vector<sim::TDVector2>&)> done) override;
     void HandleAttackerSide(BaseDamage& damage, int holderIndex) override;
     int NextIndex() override;
+    void ShowCircleWarning(const sim::TDVector2& position, engine::GameObject* spawned, sim::FP time) override;
+
+    // The view's circle warning at a spot, of a logical size, for a time; empty on a peer
+    // without presentation.
+    static inline std::function<void(const sim::TDVector2& at, const sim::TDVector2& size, sim::FP time)> showCircleWarning;
+    // A held-back spawn's circle warning: the size of its first bullet's trigger, none when the
+    // spawn has no bullet.
+    static void ShowSpawnWarning(const sim::TDVector2& position, const engine::GameObject& spawned, sim::FP time);
 
 private:
     HolderAttackLayerMask holderMask_;

@@ -1,9 +1,13 @@
 #include "view/effects/WarningSprites.h"
 
 #include <cmath>
+#include <map>
 
+#include "core/timers/VessaTimerManager.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "startup/resources/GameResourceManager.h"
 
 namespace view {
 
@@ -43,6 +47,28 @@ engine::Vector2 SpriteTypeWarningSetSpriteRenderer::CalculateOffset(const engine
     const float ppu = sr.sprite->PixelsPerUnit();
     return {std::abs(scale.x) * 0.4f * static_cast<float>(rect.width) / ppu,
             std::abs(scale.y) * 0.5f * static_cast<float>(rect.height) / ppu};
+}
+
+engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::Vector2& size, float seconds) {
+    static constexpr const char* kCircle = "Assets.Resources.Prefab.Battle.CommonEffect.WarningEffect.CircleWarningEffect.prefab";
+    // Each showing of a pooled warning has its number: a timer of an earlier showing leaves a
+    // warning the pool has handed out again alone.
+    static std::map<const engine::GameObject*, unsigned> showings;
+    auto& resources = resources::GameResourceManager::Instance();
+    engine::GameObject* warning = resources.LoadSyncAndInstantiate(kCircle, at, 0.0f, resources::GameObjectType::Effect);
+    if (warning == nullptr) return nullptr;
+    if (auto* shape = warning->GetComponent<WarningSetSpriteRenderer>()) shape->SetSize(size);
+    warning->SetActive(true);
+    const unsigned showing = ++showings[warning];
+    engine::Ref<engine::GameObject> ref(warning);
+    core::VessaTimerManager::Instance().SetTimer(
+        [ref, showing] {
+            engine::GameObject* o = ref.Get();
+            if (o == nullptr || showings[o] != showing) return;
+            resources::GameResourceManager::Instance().ReturnGameObject(*o);
+        },
+        seconds);
+    return warning;
 }
 
 void RegisterWarningClasses() {

@@ -51,4 +51,8 @@ public:
 
 void RegisterWarningClasses();
 
+// A circle warning of a logical size at a spot, shown for seconds of real time and then
+// returned to its pool (a spawn held back behind it). Null when the pool refuses it.
+engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::Vector2& size, float seconds);
+
 }  // namespace view

@@ -269,6 +269,38 @@ TEST_F(BulletScene, GroundStabLaysItsLinesOneStabAtATime) {
     EXPECT_EQ(skill->GetLastTime(), core::Utils::ToMilliFP(100) * FP(5) + FP::EN1 + FP::Half);
 }
 
+// A stab held back by the warning time is announced where it will stand, by a circle of its
+// trigger's size for that time; the view draws it, the simulation keeps no part of it.
+TEST_F(BulletScene, AHeldBackStabShowsItsCircleWarningAtItsSpot) {
+    struct Shown {
+        TDVector2 at;
+        TDVector2 size;
+        FP time;
+    };
+    std::vector<Shown> shown;
+    WeaponSpawnWorld::showCircleWarning = [&shown](const TDVector2& at, const TDVector2& size, FP time) {
+        shown.push_back({at, size, time});
+    };
+    Battle("S_stabWarned", 40);
+    ASSERT_EQ(services.spawns.size(), 12u);
+    ASSERT_EQ(shown.size(), services.spawns.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown[i].at, services.spawns[i].position);
+        EXPECT_EQ(shown[i].size, TDVector2(core::Utils::ToMilliFP(500), core::Utils::ToMilliFP(500)));
+        EXPECT_EQ(shown[i].time, core::Utils::ToMilliFP(500));
+    }
+}
+
+// Without the no-wait warning the same stabs show none.
+TEST_F(BulletScene, AStabWithoutAWarningShowsNoCircle) {
+    int shown = 0;
+    WeaponSpawnWorld::showCircleWarning = [&shown](const TDVector2&, const TDVector2&, FP) { ++shown; };
+    Battle("S_stab", 40);
+    EXPECT_EQ(services.spawns.size(), 12u);
+    EXPECT_EQ(shown, 0);
+}
+
 TEST(TargetGroundStabTest, NearestFirstTiesByHolderIndexAndGoldByRarity) {
     sim::test::TestWorld world;
     engine::Scene& scene = world.AddScene("Targets");

@@ -197,6 +197,9 @@ protected:
             skills.push_back({std::string("S") + (l + 1),
                               {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}, {"HitSounds", "Miss;Hit"}}});
         }
+        // The stab held back behind its circle warnings.
+        skills.push_back({"S_stabWarned", {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", "L_stab"},
+                                           {"WarningTime", "500"}, {"WarningType", "1"}}});
         LoadTable("SkillConfig", skills);
     }
 
@@ -263,6 +266,7 @@ protected:
         WeaponSpawnWorld::Install();
     }
     void TearDown() override {
+        WeaponSpawnWorld::showCircleWarning = nullptr;
         skill.reset();
         WeaponServices::Set(nullptr);
         skills::SpawnWorld::Set(nullptr);
