@@ -47,8 +47,8 @@ int OpaquePieces(const engine::Texture& sheet, int x0, int y0, int w, int h) {
 }
 
 // Every hero's head in every head family, the world's and the showcase's pictures of the heroes and
-// skins are the hero's figure alone: one piece, with no stray feet of the row above nor an arm of
-// the figure beside it.
+// skins, and the team bar's heads of the player being watched are the figure alone: one piece,
+// with no stray feet of the row above nor an arm of the figure beside it.
 TEST(HeroPictures, EachHeadAndShowcasePictureIsItsFigureAlone) {
     std::vector<std::string> names;
     for (const config::HeadFamily& family : config::kHeadFamilies) {
@@ -59,6 +59,8 @@ TEST(HeroPictures, EachHeadAndShowcasePictureIsItsFigureAlone) {
         for (const char* suffix : {"", "_0", "_14"}) names.push_back(std::string("PlayerCharacter/") + hero + suffix);
     }
     names.insert(names.end(), {"Characters/BloodMage", "Characters/Bowman", "NewCharacterNotification/chooseNoRole_6"});
+    // the watched player's head in the team bar: a figure each of the same packed row
+    for (int index = 0; index <= 4; ++index) names.push_back("CommonUI/headLookEye_" + std::to_string(index));
 
     const fs::path atlases = fs::path(tree_paths::ContentDir()) / "art" / "Atlas";
     std::map<std::string, std::shared_ptr<engine::Texture>> sheets;
