@@ -54,5 +54,11 @@ void RegisterWarningClasses();
 // A circle warning of a logical size at a spot, shown for seconds of real time and then
 // returned to its pool (a spawn held back behind it). Null when the pool refuses it.
 engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::Vector2& size, float seconds);
+// The same for the template of a warning effect type, centred at a spot and turned by degrees
+// (a dash's lane, a shot's line), for its owner (a skill, a launcher).
+engine::GameObject* ShowGroundWarning(const void* owner, int effectType, const engine::Vector2& at, const engine::Vector2& size,
+                                      float degrees, float seconds);
+// Takes an owner's warnings still up back to their pool (its use stopped or began).
+void HideGroundWarnings(const void* owner);
 
 }  // namespace view
