@@ -60,6 +60,8 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "view/effects/FollowEffects.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "view/effects/WarningSprites.h"
 #include "battle/traps/EffectTrapRenderController.h"
 #include "startup/resources/GameResourceManager.h"
@@ -581,6 +583,46 @@ TEST_F(RunContentTest, AGroundWarningStandsTurnedAtItsSpotUntilItsOwnerStopsOrIt
     // Stopping an owner with nothing up does nothing; the shot's stop takes its new line down.
     view::HideGroundWarnings(&dash);
     view::HideGroundWarnings(&shot);
+    EXPECT_FALSE(again->ActiveSelf());
+}
+
+// The marker over a character: the marker template beside the top of the body sprite (40 % of
+// its width right, half its height up), following the character until its time is up or its
+// owner stops first.
+TEST_F(RunContentTest, AMarkerWarningFollowsItsCharacterUntilItsTimeIsUpOrItsOwnerStops) {
+    ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    view::RegisterWarningClasses();
+    view::RegisterFollowEffectClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
+    core::VessaTimerManager::Instance();
+    engine::GameObject& user = world.CreateObject("Diver");
+    user.GetTransform().SetPosition({3, -1, 0});
+    auto& body = user.AddComponent<engine::SpriteRenderer>();
+    body.sprite = engine::Sprite::Create(engine::Texture::Solid("DiverBody", 50, 80, engine::Color::White()));  // 100 a unit
+    const auto frame = [this](double seconds) {
+        clock.Advance(seconds);
+        world.RunFrame();
+    };
+    const int dive = 0;
+    engine::GameObject* marker = view::ShowMarkerWarning(&dive, user.GetTransform(), body, 0.5f);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->Name().rfind("SpriteTypeWarningEffect", 0), 0U) << marker->Name();
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, 3.2f);
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().y, -0.6f);
+    user.GetTransform().SetPosition({4, 1, 0});
+    frame(0.2);
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, 4.2f);
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().y, 1.4f);
+    frame(0.4);
+    EXPECT_FALSE(marker->ActiveSelf());
+    // A stop before the time takes it down at once.
+    engine::GameObject* again = view::ShowMarkerWarning(&dive, user.GetTransform(), body, 5.0f);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->ActiveSelf());
+    view::HideGroundWarnings(&dive);
     EXPECT_FALSE(again->ActiveSelf());
 }
 

@@ -429,6 +429,19 @@ void BattleView::UseLooks(const std::string& looksJson) {
                            engine::Logger::Error(std::string("client: ground warning: ") + e.what());
                        }
                    });
+    // The marker over a character before its skill, beside the top of its body sprite.
+    hooks_.Install(battle::skills::SkillWorld::viewMarkerWarning, [](const void* owner, int holderIndex, sim::FP time) {
+        battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(holderIndex);
+        if (holder == nullptr) return;
+        const auto* render = holder->GetGameObject().GetComponent<view::BaseCharacterRenderController>();
+        const engine::SpriteRenderer* body = render != nullptr ? render->characterSpriteRenderer() : nullptr;
+        if (body == nullptr) return;
+        try {
+            view::ShowMarkerWarning(owner, holder->GetGameObject().GetTransform(), *body, time.AsFloat());
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("client: marker warning: ") + e.what());
+        }
+    });
     hooks_.Install(battle::skills::SkillWorld::viewHideGroundWarning, [](const void* owner) { view::HideGroundWarnings(owner); });
 }
 

@@ -71,6 +71,8 @@ struct SkillWorld {
     static inline std::function<void(const void* owner, int effectType, const sim::TDVector2& at, const sim::TDVector2& size,
                                       sim::FP angle, sim::FP time)>
         viewGroundWarning;
+    // The marker over a character for a time (its owner's stop takes it down too).
+    static inline std::function<void(const void* owner, int holderIndex, sim::FP time)> viewMarkerWarning;
     static inline std::function<void(const void* owner)> viewHideGroundWarning;
     // The character's reload triggers (buffs that act after a reload).
     std::function<void(int)> runReloadTriggers;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/timers/VessaTimerManager.h"
+#include "battle/characters/CloneData.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "startup/resources/GameResourceManager.h"
+#include "view/effects/FollowEffects.h"
 
 namespace view {
 
@@ -114,6 +116,18 @@ engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::V
 engine::GameObject* ShowGroundWarning(const void* owner, int effectType, const engine::Vector2& at, const engine::Vector2& size,
                                       float degrees, float seconds) {
     return ShowTimedWarning(owner, WarningTemplate(effectType), at, size, degrees, seconds);
+}
+
+engine::GameObject* ShowMarkerWarning(const void* owner, engine::Transform& user, const engine::SpriteRenderer& body, float seconds) {
+    const engine::Vector3 p = user.Position();
+    engine::GameObject* marker = ShowTimedWarning(owner, WarningTemplate(4), {p.x, p.y}, {1, 1}, 0.0f, seconds);
+    if (marker == nullptr) return nullptr;
+    FollowEffect2CloneData record;
+    record.followTra = engine::Ref<engine::Transform>(&user);
+    const engine::Vector2 offset = SpriteTypeWarningSetSpriteRenderer::CalculateOffset(body);
+    record.offset = {offset.x, offset.y, 0};
+    for (battle::ICloneObj* c : marker->GetComponents<battle::ICloneObj>()) c->Init(record);
+    return marker;
 }
 
 void HideGroundWarnings(const void* owner) {
