@@ -60,6 +60,8 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 #include "view/effects/FollowEffects.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "view/effects/WarningSprites.h"
 #include "battle/traps/EffectTrapRenderController.h"
 #include "startup/resources/GameResourceManager.h"
@@ -514,6 +516,114 @@ TEST_F(RunContentTest, ACircleWarningStandsAtItsSpotForItsTime) {
     EXPECT_TRUE(next->ActiveSelf());
     frame(1.0);
     EXPECT_FALSE(next->ActiveSelf());
+}
+
+// A skill's lane or line warning: its template centred at the spot, turned and drawn at the
+// size asked; its owner's stop takes it down early, other owners' warnings stay, and the rest
+// go back to their pool when their time is up.
+TEST_F(RunContentTest, AGroundWarningStandsTurnedAtItsSpotUntilItsOwnerStopsOrItsTimeIsUp) {
+    ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    view::RegisterWarningClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
+    core::VessaTimerManager::Instance();
+    const int dash = 0;
+    const int shot = 0;
+    const struct {
+        const void* owner;
+        int effectType;
+        const char* name;
+        engine::Vector2 at, size;
+        float degrees;
+        engine::Vector2 drawn;
+        float seconds;
+    } cases[] = {
+        {&dash, 1, "RectWarningEffect", {2, 0.2f}, {4, 0.8f}, 30, {4, 0.8f}, 0.3f},
+        {&shot, 3, "LineWarningEffect", {-1, 5}, {30, 0.5f}, 270, {30, 0.1f}, 0.3f},
+        {&shot, 3, "LineWarningEffect", {1, 5}, {30, 0.5f}, 90, {30, 0.1f}, 0.3f},
+        {&dash, 1, "RectWarningEffect", {0, 0}, {1, 1}, 0, {1, 1}, 0.6f},
+    };
+    std::vector<engine::Ref<engine::GameObject>> shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* warning = view::ShowGroundWarning(c.owner, c.effectType, c.at, c.size, c.degrees, c.seconds);
+        ASSERT_NE(warning, nullptr);
+        EXPECT_EQ(warning->Name().rfind(c.name, 0), 0U) << warning->Name();
+        EXPECT_TRUE(warning->ActiveSelf());
+        const engine::Vector3 at = warning->GetTransform().Position();
+        EXPECT_FLOAT_EQ(at.x, c.at.x);
+        EXPECT_FLOAT_EQ(at.y, c.at.y);
+        EXPECT_NEAR(warning->GetTransform().EulerAngles().z, c.degrees, 1e-3f);
+        auto* shape = warning->GetComponent<view::WarningSetSpriteRenderer>();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_FLOAT_EQ(shape->spriteRenderer()->DrawnSize().x, c.drawn.x);
+        EXPECT_FLOAT_EQ(shape->spriteRenderer()->DrawnSize().y, c.drawn.y);
+        shown.emplace_back(warning);
+    }
+    for (const auto& w : shown) ASSERT_TRUE(w);
+    const auto frame = [this](double seconds) {
+        clock.Advance(seconds);
+        world.RunFrame();
+    };
+    view::HideGroundWarnings(&shot);
+    EXPECT_TRUE(shown[0]->ActiveSelf());
+    EXPECT_FALSE(shown[1]->ActiveSelf());
+    EXPECT_FALSE(shown[2]->ActiveSelf());
+    EXPECT_TRUE(shown[3]->ActiveSelf());
+    // The shot's line handed out again is not the stopped showing's: its old timer leaves it.
+    engine::GameObject* again = view::ShowGroundWarning(&shot, 3, {0, 0}, {30, 1}, 0, 1.0f);
+    ASSERT_TRUE(again == shown[1].Get() || again == shown[2].Get());
+    frame(0.4);
+    EXPECT_FALSE(shown[0]->ActiveSelf());
+    EXPECT_TRUE(shown[3]->ActiveSelf());
+    EXPECT_TRUE(again->ActiveSelf());
+    frame(0.3);
+    EXPECT_FALSE(shown[3]->ActiveSelf());
+    EXPECT_TRUE(again->ActiveSelf());
+    // Stopping an owner with nothing up does nothing; the shot's stop takes its new line down.
+    view::HideGroundWarnings(&dash);
+    view::HideGroundWarnings(&shot);
+    EXPECT_FALSE(again->ActiveSelf());
+}
+
+// The marker over a character: the marker template beside the top of the body sprite (40 % of
+// its width right, half its height up), following the character until its time is up or its
+// owner stops first.
+TEST_F(RunContentTest, AMarkerWarningFollowsItsCharacterUntilItsTimeIsUpOrItsOwnerStops) {
+    ASSERT_TRUE(Bundles());
+    RunBattle::RegisterLevelClasses();
+    view::RegisterWarningClasses();
+    view::RegisterFollowEffectClasses();
+    ui::SpriteManager::RegisterSheet("BattleEffect");
+    core::VessaTimerManager::Instance();
+    engine::GameObject& user = world.CreateObject("Diver");
+    user.GetTransform().SetPosition({3, -1, 0});
+    auto& body = user.AddComponent<engine::SpriteRenderer>();
+    body.sprite = engine::Sprite::Create(engine::Texture::Solid("DiverBody", 50, 80, engine::Color::White()));  // 100 a unit
+    const auto frame = [this](double seconds) {
+        clock.Advance(seconds);
+        world.RunFrame();
+    };
+    const int dive = 0;
+    engine::GameObject* marker = view::ShowMarkerWarning(&dive, user.GetTransform(), body, 0.5f);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->Name().rfind("SpriteTypeWarningEffect", 0), 0U) << marker->Name();
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, 3.2f);
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().y, -0.6f);
+    user.GetTransform().SetPosition({4, 1, 0});
+    frame(0.2);
+    EXPECT_TRUE(marker->ActiveSelf());
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().x, 4.2f);
+    EXPECT_FLOAT_EQ(marker->GetTransform().Position().y, 1.4f);
+    frame(0.4);
+    EXPECT_FALSE(marker->ActiveSelf());
+    // A stop before the time takes it down at once.
+    engine::GameObject* again = view::ShowMarkerWarning(&dive, user.GetTransform(), body, 5.0f);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->ActiveSelf());
+    view::HideGroundWarnings(&dive);
+    EXPECT_FALSE(again->ActiveSelf());
 }
 
 // A thorn carpet's cell: a plain picture, made by a view-only trap look.

@@ -96,6 +96,7 @@
 #include "battle/weapons/BaseWeapon.h"
 #include "battle/weapons/WeaponSpawnWorld.h"
 #include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillServices.h"
 #include "battle/skills/SkillHolder.h"
 #include "config/tables/CardConfig.h"
 #include "sim/lockstep/TandemManager.h"
@@ -418,6 +419,30 @@ void BattleView::UseLooks(const std::string& looksJson) {
             engine::Logger::Error(std::string("client: circle warning: ") + e.what());
         }
     });
+    // A skill's lane or line warning before its use, and its stop; called inside the step.
+    hooks_.Install(battle::skills::SkillWorld::viewGroundWarning, [](const void* owner, int effectType, const sim::TDVector2& at,
+                                                                       const sim::TDVector2& size, sim::FP angle, sim::FP time) {
+                       try {
+                           view::ShowGroundWarning(owner, effectType, {at.x.AsFloat(), at.y.AsFloat()},
+                                                   {size.x.AsFloat(), size.y.AsFloat()}, angle.AsFloat(), time.AsFloat());
+                       } catch (const std::exception& e) {
+                           engine::Logger::Error(std::string("client: ground warning: ") + e.what());
+                       }
+                   });
+    // The marker over a character before its skill, beside the top of its body sprite.
+    hooks_.Install(battle::skills::SkillWorld::viewMarkerWarning, [](const void* owner, int holderIndex, sim::FP time) {
+        battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(holderIndex);
+        if (holder == nullptr) return;
+        const auto* render = holder->GetGameObject().GetComponent<view::BaseCharacterRenderController>();
+        const engine::SpriteRenderer* body = render != nullptr ? render->characterSpriteRenderer() : nullptr;
+        if (body == nullptr) return;
+        try {
+            view::ShowMarkerWarning(owner, holder->GetGameObject().GetTransform(), *body, time.AsFloat());
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("client: marker warning: ") + e.what());
+        }
+    });
+    hooks_.Install(battle::skills::SkillWorld::viewHideGroundWarning, [](const void* owner) { view::HideGroundWarnings(owner); });
 }
 
 // The goods slots' highlights take their controllers from the view's looks (the room ship's

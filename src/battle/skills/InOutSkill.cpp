@@ -110,6 +110,16 @@ void InOutSkill::ComeOut(int holderIndex) {
     isHidden = false;
 }
 
+void InOutSkill::ShowWarningSprite(int holderIndex) {
+    // Other warning types have no sprite here (logged when the skill was made).
+    if (skillRow->WarningEffectType != 4 || !SkillWorld::viewMarkerWarning) return;
+    SkillWorld::viewMarkerWarning(this, holderIndex, warningTime);
+}
+
+void InOutSkill::HideWarningSprite() {
+    if (SkillWorld::viewHideGroundWarning) SkillWorld::viewHideGroundWarning(this);
+}
+
 void InOutSkill::Stop(int holderIndex) {
     BaseSkill::Stop(holderIndex);
     for (auto& s : outUseSkillArray) s->Stop(holderIndex);

@@ -26,6 +26,9 @@ public:
     void Stop(int holderIndex) override;
     void Destroy() override;
     void UseSkill(int holderIndex) override;
+    // The only warning: the marker over the character, drawn by the view.
+    void ShowWarningSprite(int holderIndex) override;
+    void HideWarningSprite() override;
     [[nodiscard]] SkillCloneData* skillCloneData() override { return &cloneData; }
     [[nodiscard]] std::optional<sim::FP> DamageDelayTime() const override { return damage().damageParam.damageDelayTime; }
 

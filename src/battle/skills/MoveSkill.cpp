@@ -204,10 +204,27 @@ void MoveSkill::SetWarningSprite(int holderIndex) {
     warningSpriteSetTargetTimerIndex = world_->timer->SetTimer(
         [this, holderIndex](int) {
             // The warning shows where the dash will go; the point stays in targetPos for it.
-            FindTargetPos(holderIndex, [](int, TDVector2) {});
+            FindTargetPos(holderIndex, [this](int i, TDVector2 end) { ShowDashWarning(i, end); });
             warningSpriteSetTargetTimerIndex = -1;
         },
         FP::EN1);
+}
+
+void MoveSkill::ShowDashWarning(int holderIndex, const TDVector2& end) {
+    if (!SkillWorld::viewGroundWarning || skillRow->WarningEffectType == 4) return;
+    PropertyHolder* h = Holder(holderIndex);
+    if (h == nullptr) return;
+    const TDVector2 p = h->pos();
+    const FP length = TDVector2::Distance(p, end);
+    // The lane template unless the row names another; it lasts the rest of the warning.
+    const int type = skillRow->WarningEffectType == 0 ? 1 : skillRow->WarningEffectType;
+    const FP left = warningTime > FP::EN1 ? warningTime - FP::EN1 : FP::Zero;
+    SkillWorld::viewGroundWarning(this, type, p + offset + (end - p) / FP(2), TDVector2(length, sizeY * UserScale(h)), AngleOf(end - p),
+                                  left);
+}
+
+void MoveSkill::HideWarningSprite() {
+    if (SkillWorld::viewHideGroundWarning) SkillWorld::viewHideGroundWarning(this);
 }
 
 void MoveSkill::FindTargetPos(int holderIndex, std::function<void(int, TDVector2)> continuation) {

@@ -49,6 +49,9 @@ public:
     void Finish(int holderIndex);
     // Finds the dash end point and hands it on (at once, or when the wall ray answers).
     void FindTargetPos(int holderIndex, std::function<void(int, sim::TDVector2)> continuation);
+    // The dash's lane for the presentation, from the user to the end point found in the warning.
+    void ShowDashWarning(int holderIndex, const sim::TDVector2& end);
+    void HideWarningSprite() override;
     // Starts the dash toward the point; false (one error line, no move) when it cannot arrive.
     bool CalculateTimeAndSetTimer(int holderIndex, const sim::TDVector2& target);
     void BeginMove(int holderIndex);

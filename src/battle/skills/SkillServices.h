@@ -64,6 +64,16 @@ struct SkillWorld {
     // on a peer without presentation. They never reach simulated listeners.
     static inline std::function<void(const std::string&, bool, int)> viewUseEvent;
     static inline std::function<void(const std::string&)> viewContainerEvent;
+    // A skill's ground warning for the presentation: its owner, the template of a warning
+    // effect type, centred at a spot, of a logical size, turned by an angle (degrees), for a
+    // time; the owner's stop takes its warnings down early. Empty on a peer without
+    // presentation; the simulation keeps no part of them.
+    static inline std::function<void(const void* owner, int effectType, const sim::TDVector2& at, const sim::TDVector2& size,
+                                      sim::FP angle, sim::FP time)>
+        viewGroundWarning;
+    // The marker over a character for a time (its owner's stop takes it down too).
+    static inline std::function<void(const void* owner, int holderIndex, sim::FP time)> viewMarkerWarning;
+    static inline std::function<void(const void* owner)> viewHideGroundWarning;
     // The character's reload triggers (buffs that act after a reload).
     std::function<void(int)> runReloadTriggers;
     // The battle's running number of trigger controllers; without one a counter of its own.

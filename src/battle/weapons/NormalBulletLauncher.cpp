@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "battle/skills/SkillServices.h"
 #include "platform/engine/GameObject.h"
 #include "sim/math/TDRandom.h"
 #include "sim/math/SaturatingInt.h"
@@ -53,10 +54,14 @@ void NormalBulletLauncher::SetWarningSprite(int holderIndex) {
     BaseLauncher::SetWarningSprite(holderIndex);
     if (!HasWarnings()) return;
     if (hookData != nullptr && hookData->IsHookPos() && followTra) followTra->SetPosition(hookData->pos);
-    SetWarningSpriteSingle(holderIndex, 0);
+    SetWarningSpriteSingle(holderIndex, 0, owner_.warningTime);
 }
 
-void NormalBulletLauncher::SetWarningSpriteSingle(int holderIndex, int group) {
+void NormalBulletLauncher::SetWarningSpriteDisactive() {
+    if (skills::SkillWorld::viewHideGroundWarning) skills::SkillWorld::viewHideGroundWarning(this);
+}
+
+void NormalBulletLauncher::SetWarningSpriteSingle(int holderIndex, int group, FP shownFor) {
     PropertyHolder* holder = HolderOf(holderIndex);
     Aim(holder);
     if (!HasWarnings() || group >= static_cast<int>(bornArray.size())) return;
@@ -72,10 +77,22 @@ void NormalBulletLauncher::SetWarningSpriteSingle(int holderIndex, int group) {
         warningSpreadDegreeList->clear();
         layOut = true;
     }
-    if (!layOut) return;
     // The sprites themselves are the view's; the spreads are drawn here, one per born point.
-    for (std::size_t j = 0; j < bornArray[g].size(); ++j) {
-        if (s != 0) warningSpreadDegreeList->push_back(sim::TDRandom::Range(sim::SatSub(0, s), sim::InclusiveUpper(s), sim::RandomSeedType::Normal));
+    if (layOut) {
+        for (std::size_t j = 0; j < bornArray[g].size(); ++j) {
+            if (s != 0) warningSpreadDegreeList->push_back(sim::TDRandom::Range(sim::SatSub(0, s), sim::InclusiveUpper(s), sim::RandomSeedType::Normal));
+        }
+    }
+    if (!skills::SkillWorld::viewGroundWarning) return;
+    // Each line is 30 long and the bullet's width, from its start length in front of the born
+    // point along the point's direction; the drawn spread does not turn it.
+    static const FP kLength = FP(30);
+    const FP start = g < startLengthArray.size() ? startLengthArray[g] : FP::Zero;
+    for (sim::TDFollowTransform2D* point : bornArray[g]) {
+        const TDVector2 origin = point->position() + positionOffset;
+        const FP angle = point->rotation();
+        const TDVector2 centre = TDVector2::RotateByPoint(origin + TDVector2(kLength / FP(2) + start, FP::Zero), origin, angle);
+        skills::SkillWorld::viewGroundWarning(this, owner_.skillRow->WarningEffectType, centre, TDVector2(kLength, w), angle, shownFor);
     }
 }
 
@@ -116,8 +133,10 @@ void NormalBulletLauncher::Wave(int k, int holderIndex, BaseDamage& damage, std:
         if (warningSpreadDegreeList) cloneData->spreadDegree = warningSpreadDegreeList->at(j);
         CreateBullet(*cloneData, position, r);
     }
+    if (HasWarnings()) SetWarningSpriteDisactive();
     if (HasWarnings() && k + 1 < static_cast<int>(startLengthArray.size())) {
-        SetWarningSpriteSingle(holderIndex, static_cast<int>(g));
+        const FP untilNext = delayTimeArray ? delayTimeArray->at(static_cast<std::size_t>(k)) : FP::Zero;
+        SetWarningSpriteSingle(holderIndex, static_cast<int>(g), untilNext);
     }
 }
 

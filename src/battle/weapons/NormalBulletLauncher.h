@@ -22,8 +22,11 @@ public:
     [[nodiscard]] sim::FP GetLastTime() const override;
     void ChangeAttackIntervalTime(sim::FP interval) override;
     void SetWarningSprite(int holderIndex) override;
-    void SetWarningSpriteSingle(int holderIndex, int group);
+    // Lays out group's warnings and has the view show their lines for shownFor seconds (until
+    // the shot, when the stop or the next wave takes them down).
+    void SetWarningSpriteSingle(int holderIndex, int group, sim::FP shownFor = sim::FP::Zero);
     void SetWarningSpriteDisactiveSingle(int group) { (void)group; }
+    void SetWarningSpriteDisactive() override;
 
     std::vector<sim::FP> startLengthArray;
     std::optional<std::vector<sim::FP>> delayTimeArray;

@@ -54,5 +54,14 @@ void RegisterWarningClasses();
 // A circle warning of a logical size at a spot, shown for seconds of real time and then
 // returned to its pool (a spawn held back behind it). Null when the pool refuses it.
 engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::Vector2& size, float seconds);
+// The same for the template of a warning effect type, centred at a spot and turned by degrees
+// (a dash's lane, a shot's line), for its owner (a skill, a launcher).
+engine::GameObject* ShowGroundWarning(const void* owner, int effectType, const engine::Vector2& at, const engine::Vector2& size,
+                                      float degrees, float seconds);
+// The marker over a user for its owner: it follows the user's transform, beside the top of
+// its body sprite, for seconds.
+engine::GameObject* ShowMarkerWarning(const void* owner, engine::Transform& user, const engine::SpriteRenderer& body, float seconds);
+// Takes an owner's warnings still up back to their pool (its use stopped or began).
+void HideGroundWarnings(const void* owner);
 
 }  // namespace view

@@ -22,9 +22,16 @@ protected:
                         {{"Dive", {{"ClassName", "InOutSkill"}, {"InTime", "200"}, {"OffTime", "1000"}, {"OutTime", "300"}}},
                          {"DiveAndStrike", {{"ClassName", "InOutSkill"}, {"InTime", "200"}, {"OffTime", "1000"},
                                             {"OutTime", "300"}, {"OutUseSkill", "Emerge"}, {"UseSkillDelayTime", "0"}}},
-                         {"Emerge", {{"ClassName", "ProbeSkill"}, {"WarningTime", "500"}, {"WarningType", "2"}}}});
-        test::LoadTable("SkillContainerConfig", {{"Dive", {{"Skill", "Dive"}}}, {"DiveAndStrike", {{"Skill", "DiveAndStrike"}}}});
-        test::LoadTable("SkillHolderConfig", {{"Diver", {{"SkillContainerName", "Dive;DiveAndStrike"}}}});
+                         {"Emerge", {{"ClassName", "ProbeSkill"}, {"WarningTime", "500"}, {"WarningType", "2"}}},
+                         {"MarkedDive", {{"ClassName", "InOutSkill"}, {"InTime", "200"}, {"OffTime", "1000"}, {"OutTime", "300"},
+                                         {"WarningTime", "100"}, {"WarningType", "2"}, {"WarningEffectType", "4"}}},
+                         {"UnmarkedDive", {{"ClassName", "InOutSkill"}, {"InTime", "200"}, {"OffTime", "1000"}, {"OutTime", "300"},
+                                           {"WarningTime", "100"}, {"WarningType", "2"}, {"WarningEffectType", "2"}}}});
+        test::LoadTable("SkillContainerConfig", {{"Dive", {{"Skill", "Dive"}}},
+                                                 {"DiveAndStrike", {{"Skill", "DiveAndStrike"}}},
+                                                 {"MarkedDive", {{"Skill", "MarkedDive"}}},
+                                                 {"UnmarkedDive", {{"Skill", "UnmarkedDive"}}}});
+        test::LoadTable("SkillHolderConfig", {{"Diver", {{"SkillContainerName", "Dive;DiveAndStrike;MarkedDive;UnmarkedDive"}}}});
         test::LoadTable("SkillConditionConfig", {});
     }
     void SetUp() override {
@@ -46,6 +53,31 @@ protected:
     std::string At(InOutSkill& s, int ms) {
         while (scene.now < test::Ms(ms) - FP::EN3) scene.Tick();
         return std::string(s.isUseSkill ? "use" : "-") + (s.isHidden ? " hidden" : "") + (s.isColliderOff ? " off" : "");
+    }
+
+    // The view's marker calls of one use of a container over 2 s, by tick.
+    struct Markers {
+        struct Shown {
+            const void* owner;
+            int holderIndex;
+            FP time;
+            int tick;
+        };
+        std::vector<Shown> shown;
+        std::vector<int> hidden;
+    };
+    Markers RunMarkers(int container) {
+        Markers m;
+        int tick = 0;
+        SkillWorld::viewMarkerWarning = [&](const void* owner, int holderIndex, FP time) {
+            m.shown.push_back({owner, holderIndex, time, tick});
+        };
+        SkillWorld::viewHideGroundWarning = [&](const void*) { m.hidden.push_back(tick); };
+        hero->controller->StartSkillAccumlate(container);
+        for (tick = 1; tick <= 40; ++tick) scene.Tick();
+        SkillWorld::viewMarkerWarning = nullptr;
+        SkillWorld::viewHideGroundWarning = nullptr;
+        return m;
     }
 
     test::SkillScene scene;
@@ -84,6 +116,27 @@ TEST_F(InOutSkillTest, TheOutSkillWarnsWhereTheCharacterWillComeOut) {
     FP comingOut;
     for (int i = 0; i < 24; ++i) comingOut = comingOut + kTick;  // the tick at 1.2 s
     EXPECT_EQ(uses[0], "Emerge by 1 @" + std::to_string(comingOut.RawValue()));
+}
+
+// A warned dive shows the marker over its character for the warning, and its use takes it
+// down when it begins. The dive itself is the same as without a view.
+TEST_F(InOutSkillTest, AWarnedDiveShowsTheMarkerOverItsCharacterForTheWarning) {
+    const Markers m = RunMarkers(2);
+    EXPECT_EQ(hero->holder->pos(), TDVector2(FP(5), FP(0)));
+    ASSERT_EQ(m.shown.size(), 1U);
+    EXPECT_EQ(m.shown[0].owner, &Skill(2));
+    EXPECT_EQ(m.shown[0].holderIndex, hero->holder->index);
+    EXPECT_EQ(m.shown[0].time.RawValue(), test::Ms(100).RawValue());
+    EXPECT_EQ(m.shown[0].tick, 0);  // at the use
+    ASSERT_FALSE(m.hidden.empty());
+    EXPECT_EQ(m.hidden.front(), 2);  // 0.1 s later, at 20 ticks a second
+}
+
+// Another warning type has no marker here: the warned dive shows none and still dives.
+TEST_F(InOutSkillTest, ADiveWarnedByAnotherTypeShowsNoMarker) {
+    const Markers m = RunMarkers(3);
+    EXPECT_EQ(hero->holder->pos(), TDVector2(FP(5), FP(0)));
+    EXPECT_TRUE(m.shown.empty());
 }
 
 TEST_F(InOutSkillTest, AStopWhileHiddenBringsTheCharacterBackWhereItIs) {

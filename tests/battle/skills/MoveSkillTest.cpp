@@ -29,16 +29,22 @@ protected:
              {"Brake9", with({{"MoveType", "2"}, {"MaxLength", "9000"}, {"MoveSpeed", "10000"}, {"AcceleratedSpeed", "-5000"}})},
              {"Sweep", with({{"MoveType", "2"}, {"MaxLength", "6000"}, {"MoveSpeed", "5000"}, {"HitWidth", "1000"}})},
              {"Chase", with({{"MoveType", "3"}, {"FollowTime", "1000"}, {"MoveSpeed", "5000"}})},
-             {"Jump", with({{"MoveType", "4"}, {"MoveOffset", "3000;-2000"}})}});
+             {"Jump", with({{"MoveType", "4"}, {"MoveOffset", "3000;-2000"}})},
+             {"WarnedDash", with({{"MoveType", "1"}, {"MaxLength", "4000"}, {"MoveSpeed", "10000"}, {"HitWidth", "800"},
+                                  {"OffsetY", "200"}, {"WarningTime", "400"}, {"WarningType", "2"}})},
+             {"WarnedLine", with({{"MoveType", "1"}, {"MaxLength", "4000"}, {"MoveSpeed", "10000"}, {"HitWidth", "800"},
+                                  {"WarningTime", "400"}, {"WarningType", "2"}, {"WarningEffectType", "3"}})}});
         test::LoadTable("SkillContainerConfig", {{"ToTarget", {{"Skill", "ToTarget"}}},
                                                  {"FullLength", {{"Skill", "FullLength"}}},
                                                  {"Away", {{"Skill", "Away"}}},
                                                  {"Brake12", {{"Skill", "Brake12"}}},
                                                  {"Brake9", {{"Skill", "Brake9"}}},
                                                  {"Sweep", {{"Skill", "Sweep"}}},
-                                                 {"Chase", {{"Skill", "Chase"}}}});
+                                                 {"Chase", {{"Skill", "Chase"}}},
+                                                 {"WarnedDash", {{"Skill", "WarnedDash"}}},
+                                                 {"WarnedLine", {{"Skill", "WarnedLine"}}}});
         test::LoadTable("SkillHolderConfig",
-                        {{"Moves", {{"SkillContainerName", "ToTarget;FullLength;Away;Brake12;Brake9;Sweep;Chase"}}}});
+                        {{"Moves", {{"SkillContainerName", "ToTarget;FullLength;Away;Brake12;Brake9;Sweep;Chase;WarnedDash;WarnedLine"}}}});
         test::LoadTable("SkillConditionConfig", {});
     }
 
@@ -80,6 +86,64 @@ TEST_F(MoveSkillTest, EachMoveTypeEndsWhereItsRuleSays) {
                 .get());
         EXPECT_FALSE(move->isUseSkill) << k.name;
         EXPECT_TRUE(move->moveSkillSyncTimerIndex->empty()) << k.name;
+    }
+}
+
+// A warned dash shows its lane 0.1 s into the warning, once its end point is found: centred
+// halfway along it (raised by the row's offset), as long as the dash and as wide as its sweep,
+// for the rest of the warning. The dash itself goes where it would without a view.
+TEST_F(MoveSkillTest, AWarnedDashShowsItsLaneForTheRestOfTheWarning) {
+    struct Shown {
+        int type;
+        TDVector2 at, size;
+        FP angle, time;
+        int tick;
+    };
+    struct Case {
+        const char* name;
+        int container;
+        int type;  // the template the view is asked for
+        FP offsetY;
+    };
+    const Case cases[] = {
+        {"the lane template for the default type", 7, 1, test::Ms(200)},
+        {"the row's own template", 8, 3, FP::Zero},
+        {"no warning: no lane", 1, -1, FP::Zero},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<Shown> shown;
+        Scene s;
+        int tick = 0;
+        std::vector<int> hidden;  // the ticks at which the skill took its warnings down
+        SkillWorld::viewGroundWarning = [&](const void*, int type, const TDVector2& at, const TDVector2& size, FP angle, FP time) {
+            shown.push_back({type, at, size, angle, time, tick});
+        };
+        SkillWorld::viewHideGroundWarning = [&](const void*) { hidden.push_back(tick); };
+        auto& monster = s.scene.Add(101, test::kMonsterLayer, TDVector2(FP(0), FP(2)), 100);
+        s.hero->ai->target = monster.holder->index;
+        s.hero->controller->StartSkillAccumlate(k.container);
+        for (tick = 1; tick <= 60; ++tick) s.scene.Tick();
+        SkillWorld::viewGroundWarning = nullptr;
+        SkillWorld::viewHideGroundWarning = nullptr;
+        EXPECT_EQ(s.Pos().x.RawValue(), test::Ms(4000).RawValue());
+        EXPECT_EQ(s.Pos().y.RawValue(), 0);
+        if (k.type < 0) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_EQ(shown[0].tick, 2);  // 0.1 s into the warning, at 20 ticks a second
+        EXPECT_EQ(shown[0].type, k.type);
+        EXPECT_EQ(shown[0].at.x.RawValue(), (test::Ms(4000) / FP(2)).RawValue());
+        EXPECT_EQ(shown[0].at.y.RawValue(), k.offsetY.RawValue());
+        EXPECT_EQ(shown[0].size.x.RawValue(), test::Ms(4000).RawValue());
+        EXPECT_EQ(shown[0].size.y.RawValue(), test::Ms(800).RawValue());
+        EXPECT_EQ(shown[0].angle.RawValue(), 0);
+        EXPECT_EQ(shown[0].time.RawValue(), (test::Ms(400) - FP::EN1).RawValue());
+        // Taken down by the stops of the warned use when it begins, 0.4 s in, and by none before.
+        ASSERT_FALSE(hidden.empty());
+        EXPECT_EQ(hidden.front(), 8);
     }
 }
 

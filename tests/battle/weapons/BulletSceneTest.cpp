@@ -180,6 +180,45 @@ TEST_F(BulletScene, NormalLauncherFiresItsWavesFromTheBornPoints) {
     EXPECT_EQ(skill->GetLastTime(), core::Utils::ToMilliFP(100) + core::Utils::ToMilliFP(200) + FP::EN1 + FP::Half);
 }
 
+// Warned waves: at the warning the view gets a line per born point of the group, 30 long and
+// the bullet's width, starting the group's start length in front of the point along its
+// direction, up until the shot; each wave takes them down and lays them out again until the
+// next one. The waves themselves go as without a view, 0.3 s later.
+TEST_F(BulletScene, WarnedWavesShowTheirLinesUntilEachShot) {
+    struct Shown {
+        int tick;
+        int type;
+        TDVector2 at, size;
+        FP angle, time;
+    };
+    std::vector<Shown> shown;
+    std::vector<int> hidden;
+    skills::SkillWorld::viewGroundWarning = [&](const void*, int type, const TDVector2& at, const TDVector2& size, FP angle, FP time) {
+        shown.push_back({sim::TandemManager::Ticks(), type, at, size, angle, time});
+    };
+    skills::SkillWorld::viewHideGroundWarning = [&](const void*) { hidden.push_back(sim::TandemManager::Ticks()); };
+    warned = true;
+    Battle("S_wavesWarned", 40);
+    std::vector<int> spawnTicks;
+    for (const auto& sp : services.spawns) spawnTicks.push_back(sp.tick);
+    EXPECT_EQ(spawnTicks, (std::vector<int>{18, 18, 23, 23, 33, 33}));  // 50 ticks a second
+    const int ticks[] = {3, 3, 18, 18, 23, 23};
+    const int times[] = {300, 300, 100, 100, 200, 200};
+    ASSERT_EQ(shown.size(), 6u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        const FP r = i % 2 == 0 ? FP(15) : FP(-15);
+        EXPECT_EQ(shown[i].tick, ticks[i]);
+        EXPECT_EQ(shown[i].type, 3);
+        EXPECT_EQ(shown[i].angle, r);
+        EXPECT_EQ(shown[i].at, TDVector2::RotateByPoint(TDVector2(FP(15) + core::Utils::ToMilliFP(500), FP::Zero), TDVector2(), r));
+        EXPECT_EQ(shown[i].size, TDVector2(FP(30), core::Utils::ToMilliFP(500)));  // the trigger's height
+        EXPECT_EQ(shown[i].time, core::Utils::ToMilliFP(times[i]));
+    }
+    // The stops before the warning and at the use, then each wave after its bullets.
+    EXPECT_EQ(hidden, (std::vector<int>{3, 18, 18, 23, 33}));
+}
+
 TEST_F(BulletScene, SecondUseCancelsTheWavesNotYetFired) {
     Enemy("E1", TDVector2(FP(30), FP::Zero));
     Start("S_waves", std::vector<int>{3, 10});

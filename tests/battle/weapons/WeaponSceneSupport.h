@@ -200,6 +200,9 @@ protected:
         // The stab held back behind its circle warnings.
         skills.push_back({"S_stabWarned", {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", "L_stab"},
                                            {"WarningTime", "500"}, {"WarningType", "1"}}});
+        // The waves behind their line warnings.
+        skills.push_back({"S_wavesWarned", {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", "L_waves"},
+                                            {"WarningTime", "300"}, {"WarningType", "2"}, {"WarningEffectType", "3"}}});
         LoadTable("SkillConfig", skills);
     }
 
@@ -267,6 +270,8 @@ protected:
     }
     void TearDown() override {
         WeaponSpawnWorld::showCircleWarning = nullptr;
+        skills::SkillWorld::viewGroundWarning = nullptr;
+        skills::SkillWorld::viewHideGroundWarning = nullptr;
         skill.reset();
         WeaponServices::Set(nullptr);
         skills::SpawnWorld::Set(nullptr);
@@ -312,7 +317,12 @@ protected:
                 skill->InitUserSkillObj(&user, nullptr);
             }
             for (const int t : fireTicks) {
-                if (tick == t) skill->UseSkill(0);
+                if (tick != t) continue;
+                if (warned) {
+                    skill->UseSkillDirectly(0);
+                } else {
+                    skill->UseSkill(0);
+                }
             }
         };
         probe->record = [this](int tick) { Record(tick); };
@@ -371,6 +381,8 @@ protected:
     engine::GameObject* turret = nullptr;
     Probe* probe = nullptr;
     std::unique_ptr<skills::CreatePrefabSkill> skill;
+    // The skill is used the warned way (its own warning first) rather than at once.
+    bool warned = false;
     std::vector<CharacterHealth*> enemies;
     std::vector<std::string> trace;
     std::map<int, std::vector<TDVector2>> positions;
