@@ -10,6 +10,10 @@
 #                     [--factor-ready] [--guide-finished] [--pet-worn PET] [--deck-worn CARDS] [--ark-unlocked] [--training-unlocked]
 #                     [--extra-mails N] [--extra-friends N] [--stars N] [--developer] [-- CLIENT_ARGS...]
 #
+# DIR/window.png is the run's last frame, drawn once the run is settled: the settlement raises the
+# run's finish, so a run cut at --ticks shows the finish banner ("Victory!" and its "结算" button)
+# over the level whatever its state; the pictures of --screens DIR are taken while it plays.
+#
 # --virtual-display opens the person's window on Xvfb instead (a scripted person: CLIENT_ARGS
 # --input-script FILE, developer builds). --factor-ready makes the new account ready for the
 # factor rooms (the devserver's --factor-ready): the game-type choice's difficult long map opens a
