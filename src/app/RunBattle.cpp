@@ -453,14 +453,31 @@ public:
                         auto* contract = popup && popup->IsVisible() ? dynamic_cast<ui::NightPatrolContractNotification*>(popup->Data()) : nullptr;
                         if (contract && contract->isEnd()) return;
                         if (contract && held == contract) {
-                            contract->OnSkipBtnClick();
-                            return;
+                            if (SkipsMayCount(*contract)) {
+                                contract->OnSkipBtnClick();
+                                return;
+                            }
                         }
                         if (!contract && ++contractLooks_ > kContractLooks) return;
                     }
                     GoThroughFactorPanels(dark);
                 },
                 kFactorLookSeconds);
+        }
+        // The panel reads one message per UI tick over all the records of a step, and a pending
+        // skip is cleared by anyone's equal one: two skips stamped alike count once, and the
+        // contract runs to its limit. So a bot skips only once the players ahead of it in the
+        // list have been counted, on a UI tick past the last one read.
+        static bool SkipsMayCount(const ui::NightPatrolContractNotification& contract) {
+            const auto* players = sim::TandemManager::Players();
+            const auto local = sim::TandemManager::LocalPlayer();
+            if (!players || !local) return true;
+            int ahead = 0;
+            for (const auto& p : *players) {
+                if (p && p->id == local->id) break;
+                ++ahead;
+            }
+            return contract.skipNum() >= ahead && sim::TandemManager::uiSelectTick() > contract.oldUiSelectTick();
         }
         static constexpr float kFactorLookSeconds = 0.5f;
         // Looks for a contract not shown yet, before the bot leaves it to its time limit.
