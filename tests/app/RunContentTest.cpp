@@ -482,7 +482,7 @@ TEST_F(RunContentTest, ACircleWarningStandsAtItsSpotForItsTime) {
     view::RegisterWarningClasses();
     ui::SpriteManager::RegisterSheet("BattleEffect");
     core::VessaTimerManager::Instance();
-    engine::GameObject* warning = view::ShowCircleWarning({2, -3}, {0.5f, 0.5f}, 0.5f);
+    engine::GameObject* warning = view::ShowGroundWarning(nullptr, 2, {2, -3}, {0.5f, 0.5f}, 0.0f, 0.5f);
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(warning->Name().rfind("CircleWarningEffect", 0), 0U) << warning->Name();
     const engine::Vector3 at = warning->GetTransform().Position();
@@ -507,10 +507,10 @@ TEST_F(RunContentTest, ACircleWarningStandsAtItsSpotForItsTime) {
     EXPECT_FALSE(warning->ActiveSelf());
     // A warning returned early (a level's end) and handed out again keeps the new showing's
     // time: the old showing's timer leaves it alone.
-    engine::GameObject* early = view::ShowCircleWarning({0, 0}, {1, 1}, 1.0f);
+    engine::GameObject* early = view::ShowGroundWarning(nullptr, 2, {0, 0}, {1, 1}, 0.0f, 1.0f);
     ASSERT_EQ(early, warning);
     resources::GameResourceManager::Instance().ReturnGameObject(*early);
-    engine::GameObject* next = view::ShowCircleWarning({1, 1}, {1, 1}, 2.0f);
+    engine::GameObject* next = view::ShowGroundWarning(nullptr, 2, {1, 1}, {1, 1}, 0.0f, 2.0f);
     ASSERT_EQ(next, warning);
     frame(1.1);
     EXPECT_TRUE(next->ActiveSelf());

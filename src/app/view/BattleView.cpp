@@ -411,15 +411,8 @@ void BattleView::UseLooks(const std::string& looksJson) {
     hooks_.Install(match::MatchCharacterServices::spawnLocalEffect, [](const std::string& path, const sim::TDVector2& at) {
         ShowNamedEffect(path, {at.x.AsFloat(), at.y.AsFloat(), 0});
     });
-    // A held-back spawn's circle warning, gone when the spawn appears; called inside the step.
-    hooks_.Install(battle::weapons::WeaponSpawnWorld::showCircleWarning, [](const sim::TDVector2& at, const sim::TDVector2& size, sim::FP time) {
-        try {
-            view::ShowCircleWarning({at.x.AsFloat(), at.y.AsFloat()}, {size.x.AsFloat(), size.y.AsFloat()}, time.AsFloat());
-        } catch (const std::exception& e) {
-            engine::Logger::Error(std::string("client: circle warning: ") + e.what());
-        }
-    });
-    // A skill's lane or line warning before its use, and its stop; called inside the step.
+    // A skill's lane, line or circle warning before its use (a held-back spawn's circle too),
+    // and its stop; called inside the step.
     hooks_.Install(battle::skills::SkillWorld::viewGroundWarning, [](const void* owner, int effectType, const sim::TDVector2& at,
                                                                        const sim::TDVector2& size, sim::FP angle, sim::FP time) {
                        try {

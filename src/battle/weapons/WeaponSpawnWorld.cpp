@@ -91,7 +91,7 @@ void WeaponSpawnWorld::ShowCircleWarning(const TDVector2& position, engine::Game
 }
 
 void WeaponSpawnWorld::ShowSpawnWarning(const TDVector2& position, const engine::GameObject& spawned, FP time) {
-    if (!showCircleWarning) return;
+    if (!skills::SkillWorld::viewGroundWarning) return;
     const auto* bullet = spawned.GetComponent<BaseBullet>();
     if (bullet == nullptr) return;
     TDVector2 size(FP(1), FP(1));
@@ -100,7 +100,8 @@ void WeaponSpawnWorld::ShowSpawnWarning(const TDVector2& position, const engine:
     } else if (const auto* trigger = spawned.GetComponent<sim::FastPhysicsTrigger>()) {
         size = trigger->size;
     }
-    showCircleWarning(position, size, time);
+    // The circle template (warning effect type 2), owned by no skill: it goes with its time.
+    skills::SkillWorld::viewGroundWarning(nullptr, 2, position, size, FP::Zero, time);
 }
 
 engine::GameObject* WeaponSpawnWorld::Spawn(const std::string& templateName, const TDVector2& position, FP rotation, FP delay,

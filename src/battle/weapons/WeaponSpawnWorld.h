@@ -31,9 +31,6 @@ public:
     int NextIndex() override;
     void ShowCircleWarning(const sim::TDVector2& position, engine::GameObject* spawned, sim::FP time) override;
 
-    // The view's circle warning at a spot, of a logical size, for a time; empty on a peer
-    // without presentation.
-    static inline std::function<void(const sim::TDVector2& at, const sim::TDVector2& size, sim::FP time)> showCircleWarning;
     // A held-back spawn's circle warning: the size of its first bullet's trigger, none when the
     // spawn has no bullet.
     static void ShowSpawnWarning(const sim::TDVector2& position, const engine::GameObject& spawned, sim::FP time);

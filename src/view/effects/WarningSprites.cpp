@@ -109,10 +109,6 @@ engine::GameObject* ShowTimedWarning(const void* owner, const char* path, const 
 
 }  // namespace
 
-engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::Vector2& size, float seconds) {
-    return ShowTimedWarning(nullptr, WarningTemplate(2), at, size, 0.0f, seconds);
-}
-
 engine::GameObject* ShowGroundWarning(const void* owner, int effectType, const engine::Vector2& at, const engine::Vector2& size,
                                       float degrees, float seconds) {
     return ShowTimedWarning(owner, WarningTemplate(effectType), at, size, degrees, seconds);

@@ -51,11 +51,10 @@ public:
 
 void RegisterWarningClasses();
 
-// A circle warning of a logical size at a spot, shown for seconds of real time and then
-// returned to its pool (a spawn held back behind it). Null when the pool refuses it.
-engine::GameObject* ShowCircleWarning(const engine::Vector2& at, const engine::Vector2& size, float seconds);
-// The same for the template of a warning effect type, centred at a spot and turned by degrees
-// (a dash's lane, a shot's line), for its owner (a skill, a launcher).
+// The template of a warning effect type (2: the circle of a spawn held back behind it) of a
+// logical size, centred at a spot and turned by degrees (a dash's lane, a shot's line), for its
+// owner (a skill, a launcher; none for a spawn's circle), shown for seconds of real time and then
+// returned to its pool. Null when the pool refuses it.
 engine::GameObject* ShowGroundWarning(const void* owner, int effectType, const engine::Vector2& at, const engine::Vector2& size,
                                       float degrees, float seconds);
 // The marker over a user for its owner: it follows the user's transform, beside the top of

@@ -317,7 +317,11 @@ TEST_F(BulletScene, AHeldBackStabShowsItsCircleWarningAtItsSpot) {
         FP time;
     };
     std::vector<Shown> shown;
-    WeaponSpawnWorld::showCircleWarning = [&shown](const TDVector2& at, const TDVector2& size, FP time) {
+    skills::SkillWorld::viewGroundWarning = [&shown](const void* owner, int type, const TDVector2& at, const TDVector2& size, FP angle,
+                                                     FP time) {
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_EQ(type, 2) << "the circle";
+        EXPECT_EQ(angle, FP::Zero);
         shown.push_back({at, size, time});
     };
     Battle("S_stabWarned", 40);
@@ -334,7 +338,7 @@ TEST_F(BulletScene, AHeldBackStabShowsItsCircleWarningAtItsSpot) {
 // Without the no-wait warning the same stabs show none.
 TEST_F(BulletScene, AStabWithoutAWarningShowsNoCircle) {
     int shown = 0;
-    WeaponSpawnWorld::showCircleWarning = [&shown](const TDVector2&, const TDVector2&, FP) { ++shown; };
+    skills::SkillWorld::viewGroundWarning = [&shown](const void*, int, const TDVector2&, const TDVector2&, FP, FP) { ++shown; };
     Battle("S_stab", 40);
     EXPECT_EQ(services.spawns.size(), 12u);
     EXPECT_EQ(shown, 0);

@@ -269,7 +269,6 @@ protected:
         WeaponSpawnWorld::Install();
     }
     void TearDown() override {
-        WeaponSpawnWorld::showCircleWarning = nullptr;
         skills::SkillWorld::viewGroundWarning = nullptr;
         skills::SkillWorld::viewHideGroundWarning = nullptr;
         skill.reset();
