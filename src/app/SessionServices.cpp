@@ -343,6 +343,8 @@ void ClientSession::InstallAccountServices() {
     hooks_.loadScene = [this](const std::string& scene) {
         entered_ = true;
         loginScene_ = scene;
+        // The scene is in at once: the login screen's manager is past its scene (or back in it).
+        if (login_) login_->OnSceneLoaded(scene);
     };
     hooks_.activeScene = [] { return std::string("Lobby"); };
     hooks_.isLobbyScene = [this] { return storeSlot_->isLobbyScene; };

@@ -206,16 +206,22 @@ void LoginManager::Warn(const std::string& text) {
 }
 
 void LoginManager::OnLogin(const net::S2C_Login& reply) {
-  loginProtocol = std::make_shared<net::S2C_Login>(reply);
-  if (hooks_.hideWarning) hooks_.hideWarning();
   // The password has done its work: it is not kept for reconnections.
   auto& a = client().AuthValues;
   if (!a.GetKeyValue("password").empty()) {
     a.SetKeyValue("password", "");
     a.RefreshAuthParameter();
   }
-  if (onLoginReply) onLoginReply(reply);
   const std::string uid = Text(reply.uid);
+  // Every accepted login rotates the secret, a reconnection's and the way back from a room's too:
+  // the next start presents the last one.
+  if (!uid.empty()) StoreSecret(uid, a.Token);
+  // Past the login screen a login reply is the account store's alone: the lobby it came back
+  // to gets no form, dialog or scene of the login screen's.
+  if (!inLoginScene_) return;
+  loginProtocol = std::make_shared<net::S2C_Login>(reply);
+  if (hooks_.hideWarning) hooks_.hideWarning();
+  if (onLoginReply) onLoginReply(reply);
   if (store) {
     store->ClearCacheUserData();
   } else {
@@ -239,7 +245,6 @@ void LoginManager::OnLogin(const net::S2C_Login& reply) {
   }
   if (!uid.empty()) {
     a.SetKeyValue("uid", uid);
-    StoreSecret(uid, a.Token);
     if (isRecordClientVisitorUid) {
       core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::ClientVisitorUid, uid);
       isRecordClientVisitorUid = false;
@@ -346,6 +351,7 @@ void LoginManager::SubmitName(const std::string& name, const std::string& invite
 }
 
 void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
+  if (!inLoginScene_) return;
   if (hooks_.hideWarning) hooks_.hideWarning();
   if (reply.rtCode != net::ApiMessage::kSuccess) {
     Warn(hooks_.Translate(net::ApiMessage::message().count(reply.rtCode) ? net::ApiMessage::apiMessage(reply.rtCode)
@@ -368,6 +374,7 @@ void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
 }
 
 void LoginManager::OnSubmitInviteCode(const net::S2C_SubmitInviteCode& reply) {
+  if (!inLoginScene_) return;
   if (reply.rtCode == net::ApiMessage::kSuccess) {
     if (loginProtocol) {
       if (!loginProtocol->inviteViewInfo) loginProtocol->inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
@@ -501,6 +508,7 @@ void LoginManager::Update() {
 
 void LoginManager::OnSceneLoaded(const std::string& scene) {
   if (scene != "Lobby") resendDue_ = true;
+  inLoginScene_ = scene == "Login";
 }
 
 }  // namespace session

@@ -106,8 +106,12 @@ class LoginManager : public room::KelBehaviour {
   void EnterScene();
   void EnterNewScene();
   // The resend queue goes out at the first successful login after start-up and after each
-  // visit to a scene other than "Lobby".
+  // visit to a scene other than "Lobby". The manager belongs to the "Login" scene: it acts on
+  // login, name and invite-code replies only while that scene is the loaded one (from its
+  // creation until the first scene after the login, and again after a way back to it); a login
+  // reply after that (a reconnection, the way back from a room) only keeps the new secret.
   void OnSceneLoaded(const std::string& scene);
+  [[nodiscard]] bool InLoginScene() const { return inLoginScene_; }
 
   void OnLogin(const net::S2C_Login& reply);
   void OnSubmitName(const net::S2C_SubmitName& reply);
@@ -147,6 +151,7 @@ class LoginManager : public room::KelBehaviour {
   const SessionHooks& hooks_;
   LoginSettings settings_;
   bool resendDue_ = true;
+  bool inLoginScene_ = true;
   struct Download {
     bool ok = false;
     std::string text;   // the announcement, or the error

@@ -18,8 +18,10 @@
 #include "net/RecordingRoomTransport.h"
 #include "net/core/SampleValues.h"
 #include "platform/engine/Preferences.h"
+#include "platform/room/NetworkingPeer.h"
 #include "player/store/CardPackageEnergy.h"
 #include "player/store/UserDataManager.h"
+#include "session/LoginManager.h"
 
 namespace player {
 namespace {
@@ -1088,6 +1090,105 @@ TEST_F(StoreTest, CardPackageSlotsCountTheEnergyTotalsReached) {
   for (const Case c : {Case{0, 0}, Case{7, 1}, Case{8, 2}, Case{20, 7}, Case{21, 8}, Case{500, 8}}) {
     EXPECT_EQ(CardPackageEnergy::PackageSlots(c.energy), c.slots) << c.energy;
   }
+}
+
+
+// The login screen's manager and the store on one front-end, the store listening first as in
+// the client. Once the first scene after the login has loaded, a later login reply (the way
+// back from a room, a reconnection) is the store's alone: it fills the account and lets the
+// lobby's game begin again, and nothing of the login screen opens over the lobby.
+class LoginPastTheLoginSceneTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    core::PlayerPrefsManager::SetEncryptionSettings({(folder_.Path() / "SaveFile.dat").string(), "test-password", 1000});
+    UserDataServices services = Services();
+    services.setCanTandemBegin = [this](bool canBegin) { canTandemBegin = canBegin; };
+    store.reset();
+    store = std::make_unique<UserDataManager>(net, services);
+    hooks.showWarning = [this](const std::string&, const std::string& text, bool) { shown.push_back("warning " + text); };
+    hooks.showNameDialog = [this](auto, auto) { shown.push_back("name dialog"); };
+    hooks.showRealNameForm = [this](std::function<void()> confirm, std::function<void()>) {
+      shown.push_back("real-name form");
+      formConfirm = std::move(confirm);
+    };
+    // As the client's stand-in: the scene is in at once.
+    hooks.loadScene = [this](const std::string& name) {
+      shown.push_back("scene " + name);
+      login->OnSceneLoaded(name);
+    };
+    login = std::make_unique<session::LoginManager>(peer, net, hooks);
+    login->store = store.get();
+    login->nameSaveFiles = [](const std::string&) {};
+    login->reportRole = [](const sdk::SetDataParam&) {};
+    login->disconnect = [this] { shown.push_back("disconnect"); };
+    // No server: a login call fails to connect; its key-values are what is read.
+    peer.settings.ServerAddress = "127.0.0.1";
+    peer.settings.ServerPort = 1;
+  }
+  void TearDown() override {
+    login.reset();
+    core::PlayerPrefsManager::ResetEncryptionSettings();
+    StoreTest::TearDown();
+  }
+  net::S2C_Login Reply(int16_t rtCode, int diamond) {
+    net::S2C_Login r = RecordedLogin();
+    r.rtCode = rtCode;
+    r.isFinishGuide = true;
+    r.realType = 0;  // an account without a real-name type: the login screen asks for it
+    r.moneyData = Money(diamond, 5);
+    return r;
+  }
+
+  room::NetworkingPeer peer;
+  session::SessionHooks hooks;
+  std::unique_ptr<session::LoginManager> login;
+  std::vector<std::string> shown;
+  std::function<void()> formConfirm;
+  bool canTandemBegin = true;
+};
+
+TEST_F(LoginPastTheLoginSceneTest, ALaterLoginReplyOnlyFillsTheStoreAndLetsTheLobbyBegin) {
+  auto first = Reply(2001, 100);
+  Deliver(first);
+  ASSERT_EQ(shown, (std::vector<std::string>{"real-name form"}));
+  ASSERT_TRUE(formConfirm);
+  formConfirm();
+  EXPECT_EQ(shown, (std::vector<std::string>{"real-name form", "scene Lobby"}));
+  EXPECT_FALSE(login->InLoginScene());
+  scene = "Lobby";
+  store->AfterSceneLoaded("Lobby");
+
+  struct Case {
+    int16_t rtCode;
+    int diamond;  // what the store holds after it
+  };
+  const Case cases[] = {{2001, 250}, {2002, 260}, {4038, 270}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.rtCode);
+    shown.clear();
+    canTandemBegin = false;  // a run's settlement held the lobby's game
+    store->speakerQueue().push_back("a shout the lobby still shows");
+    peer.AuthValues.Token = "secret-" + std::to_string(k.rtCode);  // rotated by this login
+    auto later = Reply(k.rtCode, k.diamond);
+    Deliver(later);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    EXPECT_EQ(store->diamond(), k.diamond);
+    EXPECT_TRUE(canTandemBegin);
+    EXPECT_FALSE(store->speakerQueue().empty()) << "the lobby's cache is kept";
+    // The next start logs in with the secret this login handed out.
+    login->AutoLoginLastUid();
+    EXPECT_EQ(peer.AuthValues.UserId, "u1");
+    EXPECT_EQ(peer.AuthValues.Token, "secret-" + std::to_string(k.rtCode));
+  }
+
+  // Back in the login scene (a logout, a change of account) the manager answers again.
+  login->OnSceneLoaded("Login");
+  EXPECT_TRUE(login->InLoginScene());
+  shown.clear();
+  auto again = Reply(2001, 300);
+  Deliver(again);
+  EXPECT_EQ(shown, (std::vector<std::string>{"real-name form"}));
 }
 
 }  // namespace
