@@ -279,7 +279,12 @@ void ClientSession::StepJoining() {
 }
 
 void ClientSession::StepReturning() {
-    if (peer_.insideLobby() && !peer_.inRoom()) OpenLobby();
+    if (!peer_.insideLobby() || peer_.inRoom()) return;
+    // Back from a run the account logs in again, as the room client's way back to the lobby
+    // server does: its reply resends the settlements still queued and lets the hall begin, which
+    // the run's settlement held.
+    if (!peer_.CallAuthenticate()) Log("lobby: the login after the run could not be sent");
+    OpenLobby();
 }
 
 }  // namespace app

@@ -1237,6 +1237,9 @@ TEST(WindowProcess, APersonJoinsTheBotsRoomAndFromTheRunsEndScreensWonOrLostGoes
         EXPECT_EQ(Read(out / "alice.err").find("input: ignored"), std::string::npos);
         EXPECT_EQ(played.find("\nearn "), std::string::npos) << "the bot's reading of the end screens";
         EXPECT_NE(person.find("lobby hall ", person.find("lobby hall ") + 1), std::string::npos) << person;
+        // ... and its hall began again, with the person's hero (the run's settlement had held it).
+        const std::size_t back = person.find("lobby hall ", person.find("lobby hall ") + 1);
+        EXPECT_NE(person.find("the hall's hero is ", back == std::string::npos ? person.size() : back), std::string::npos) << person;
         // Back from the run, the lobby waited for no greetings: the login's came to its first one.
         EXPECT_EQ(person.find("lobby: shown without the login's greetings"), std::string::npos) << person;
         EXPECT_EQ(person.find("out of time"), std::string::npos) << "Escape in the lobby ended it" << person;
