@@ -213,6 +213,8 @@ class DevServer : public ServerApi {
   bool MakeRoomFor(uint32_t addressHost);
 
   void OpAuthenticate(Connection& c, const room::Parameters& p);
+  // Counts a login against the connection's bound; past it the connection is closed (false).
+  bool CountLogin(Connection& c);
   // The rest of a login once the hook has its result (at once, or from its worker).
   void FinishAuthenticate(Connection& c, const LoginRequest& request, LoginResult result, bool joinsRoom);
   void TakeFinishedLogins();

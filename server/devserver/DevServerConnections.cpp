@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/room/Codes.h"
 #include "platform/room/CryptoSession.h"
@@ -432,16 +433,23 @@ void DevServer::HandleRequest(Connection& c, const room::OperationRequest& reque
 
 // ----- login and lobby
 
-void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
+bool DevServer::CountLogin(Connection& c) {
   // Every login asked for counts, whatever its answer would be (a refusal, or "still being
   // checked" while the hook works on one): past the bound the connection is closed and its
   // address slowed, so that login spam costs the room logic a handful of answers, not one each.
-  if (++c.logins > settings_.maxLoginsPerConnection) {
-    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many logins on one connection");
-    SlowAddress(c.addressHost);
-    Drop(c, "asked for more than " + std::to_string(settings_.maxLoginsPerConnection) + " logins");
-    return;
-  }
+  if (++c.logins <= settings_.maxLoginsPerConnection) return true;
+  Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many logins on one connection");
+  SlowAddress(c.addressHost);
+  Drop(c, "asked for more than " + std::to_string(settings_.maxLoginsPerConnection) + " logins");
+  return false;
+}
+
+void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
+  // The first login after leaving a room may be the client's way back to the lobby, a re-login
+  // of its own account: that one is not counted (a client plays any number of runs on one
+  // connection). Any other login after a leave counts as ever, so leaving rooms mints nothing.
+  const bool backFromRoom = std::exchange(c.backFromRoom, false);
+  if (!backFromRoom && !CountLogin(c)) return;
   const std::string* appId = GetString(p, P::AppId);
   if (!appId || *appId != settings_.appId) {
     Respond(c, Op::Authenticate, Err::InvalidAuthentication, "unknown application id");
@@ -454,6 +462,11 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   if (const std::string* u = GetString(p, P::UserId)) request.claimedUserId = *u;
   request.isRelogin = request.Get("loginType") == "-1";
   if (const std::string* secret = GetString(p, P::Secret)) request.secret = *secret;
+  if (backFromRoom) {
+    const std::string uid = request.Get("uid").empty() ? request.claimedUserId : request.Get("uid");
+    const bool ownRelogin = request.isRelogin && c.authenticated && !uid.empty() && uid == c.uid;
+    if (!ownRelogin && !CountLogin(c)) return;
+  }
 
   // Guesses of secrets and passwords are throttled: an address past its share is refused
   // before anything is checked.

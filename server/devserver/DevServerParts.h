@@ -75,6 +75,7 @@ struct DevServer::Connection {
   int64_t lastHeardMs = 0;
   int64_t lastRequestMs = 0;    // its last operation (pings are not operations)
   size_t logins = 0;            // authentications asked for
+  bool backFromRoom = false;    // left a room since its last authentication
   bool loginPending = false;    // one is with the hook's worker
   RequestBudget budget;         // of its game-server requests
   std::deque<room::OperationRequest> waiting;  // requests past the budget, in arrival order

@@ -477,9 +477,8 @@ void DevServer::OpLeave(Connection& c, const Parameters& p) {
     Respond(c, Op::Leave, Err::NotAllowedInState, "not in a room");
     return;
   }
-  // A client back from a room logs in again (its way back to the lobby): the bound on logins
-  // counts those between plays.
-  c.logins = 0;
+  // A client back from a room logs in again (its way back to the lobby): see OpAuthenticate.
+  c.backFromRoom = true;
   LeaveRoom(c, GetBool(p, P::IsInactive), GetBool(p, P::IsMatch), true);
 }
 

@@ -188,6 +188,42 @@ TEST_F(DevServerTest, ReloginByUidNeedsTheSessionSecretOfTheLastLogin) {
   EXPECT_EQ(hook.logins.size(), 2u) << "refused re-logins never reach the game server";
 }
 
+// A client back from a room logs in again on its connection (its way back to the lobby): that
+// re-login of its own account is not counted against the connection's login bound, so a person
+// plays any number of runs on one connection; a login of another account after a leave counts
+// as ever, so leaving rooms mints no accounts.
+TEST_F(DevServerTest, TheReloginBackFromARoomIsNotCountedButAnotherAccountsLoginIs) {
+  TestClient& a = Login("u-1");
+  // Its re-login by uid, with the secret each login hands out.
+  a.peer.AuthValues.SetKeyValue("loginType", "-1");
+  a.peer.AuthValues.RefreshAuthParameter();
+  const auto replies = [&] { return a.recorder.EventsWithCode(180).size(); };
+  const auto loginAgain = [&] {
+    const size_t before = replies();
+    return a.peer.CallAuthenticate() && PumpUntil([&] { return replies() > before; });
+  };
+  const auto playARoom = [&](const std::string& name) {
+    return Join(a, name) && a.peer.LeaveRoom(false, false) && PumpUntil([&] { return a.peer.insideLobby(); });
+  };
+  for (size_t run = 0; run < settings.maxLoginsPerConnection + 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(playARoom("run-" + std::to_string(run)));
+    ASSERT_TRUE(loginAgain());
+    EXPECT_EQ(LoginReplyCode(a.recorder.EventsWithCode(180).back().content), 2001);
+  }
+  // After a leave the logins of other accounts count: with the first login they reach the bound.
+  ASSERT_TRUE(playARoom("last"));
+  for (size_t mint = 1; mint < settings.maxLoginsPerConnection; ++mint) {
+    a.peer.AuthValues.SetKeyValue("uid", "u-mint-" + std::to_string(mint));
+    a.peer.AuthValues.SetKeyValue("loginType", "0");
+    a.peer.AuthValues.RefreshAuthParameter();
+    ASSERT_TRUE(loginAgain()) << mint;
+  }
+  EXPECT_FALSE(a.recorder.Has("Disconnected"));
+  ASSERT_TRUE(a.peer.CallAuthenticate());
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("Disconnected"); }));
+}
+
 TEST_F(DevServerTest, GameProtocolRoundTripsInTheLobbyAndInARoom) {
   TestClient& a = Login("u-1");
   room::Parameters p;
