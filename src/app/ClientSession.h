@@ -542,6 +542,10 @@ private:
     static constexpr int kGuideVersusPictureFrames = 60;
     int guideVersusShownAt_ = -1;
     std::string loginScene_;  // the scene the login entered
+    // The way back from a run: the login replies heard when its login was sent (-1: none sent),
+    // and how long the lobby waits for its answer.
+    int returnLoginReplies_ = -1;
+    Clock::time_point returnLoginBy_{};
     std::unique_ptr<PrologueStep> prologue_;
     bool personsPrologue_ = false;
     engine::HookScope lobbyPanelsHooks_;

@@ -280,10 +280,23 @@ void ClientSession::StepJoining() {
 
 void ClientSession::StepReturning() {
     if (!peer_.insideLobby() || peer_.inRoom()) return;
-    // Back from a run the account logs in again, as the room client's way back to the lobby
-    // server does: its reply resends the settlements still queued and lets the hall begin, which
-    // the run's settlement held.
-    if (!peer_.CallAuthenticate()) Log("lobby: the login after the run could not be sent");
+    if (returnLoginReplies_ < 0) {
+        // Back from a run the account logs in again, as the room client's way back to the lobby
+        // server does: the account store's fill of its reply lets the hall begin, which the
+        // run's settlement held. The lobby is made on the account that reply brings, as the
+        // first lobby is on the login's.
+        returnLoginReplies_ = login_->LoginReplies();
+        returnLoginBy_ = Clock::now() + std::chrono::seconds(10);
+        if (!peer_.CallAuthenticate()) {
+            Log("lobby: the login after the run could not be sent");
+            returnLoginBy_ = Clock::now();
+        }
+        return;
+    }
+    const bool answered = login_->LoginReplies() > returnLoginReplies_;
+    if (!answered && Clock::now() < returnLoginBy_) return;
+    if (!answered) Log("lobby: the login after the run was not answered; the lobby opens without it");
+    returnLoginReplies_ = -1;
     OpenLobby();
 }
 

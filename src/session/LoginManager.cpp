@@ -206,6 +206,7 @@ void LoginManager::Warn(const std::string& text) {
 }
 
 void LoginManager::OnLogin(const net::S2C_Login& reply) {
+  ++loginReplies_;
   // The password has done its work: it is not kept for reconnections.
   auto& a = client().AuthValues;
   if (!a.GetKeyValue("password").empty()) {

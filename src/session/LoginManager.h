@@ -112,6 +112,9 @@ class LoginManager : public room::KelBehaviour {
   // reply after that (a reconnection, the way back from a room) only keeps the new secret.
   void OnSceneLoaded(const std::string& scene);
   [[nodiscard]] bool InLoginScene() const { return inLoginScene_; }
+  // The login replies heard so far, in or past the login scene; the account store (listening
+  // first) has filled itself from each by then.
+  [[nodiscard]] int LoginReplies() const { return loginReplies_; }
 
   void OnLogin(const net::S2C_Login& reply);
   void OnSubmitName(const net::S2C_SubmitName& reply);
@@ -152,6 +155,7 @@ class LoginManager : public room::KelBehaviour {
   LoginSettings settings_;
   bool resendDue_ = true;
   bool inLoginScene_ = true;
+  int loginReplies_ = 0;
   struct Download {
     bool ok = false;
     std::string text;   // the announcement, or the error

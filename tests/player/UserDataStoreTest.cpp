@@ -1171,7 +1171,9 @@ TEST_F(LoginPastTheLoginSceneTest, ALaterLoginReplyOnlyFillsTheStoreAndLetsTheLo
     store->speakerQueue().push_back("a shout the lobby still shows");
     peer.AuthValues.Token = "secret-" + std::to_string(k.rtCode);  // rotated by this login
     auto later = Reply(k.rtCode, k.diamond);
+    const int heard = login->LoginReplies();
     Deliver(later);
+    EXPECT_EQ(login->LoginReplies(), heard + 1) << "the way back waits for it";
     EXPECT_TRUE(shown.empty()) << shown.front();
     EXPECT_EQ(store->diamond(), k.diamond);
     EXPECT_TRUE(canTandemBegin);

@@ -905,8 +905,10 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle, b
         KeepLobbyTalkBox(world);
         ReportHallPanels();
         ReportHallHero();
-    } else if (lobbyTalkCanvas_) {
-        DropLobbyTalkBox(world);
+    } else {
+        // Out of the hall: the hero of its next making is told again.
+        hallHero_.clear();
+        if (lobbyTalkCanvas_) DropLobbyTalkBox(world);
     }
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
