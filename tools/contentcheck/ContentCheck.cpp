@@ -555,6 +555,12 @@ std::span<const std::string_view> GameCodeControllers() {
       "Assets.Resources.Animation.UI.SummonCard0.summon0.controller",
       "Assets.Resources.Animation.UI.SummonCard1.summon1.controller",
       "Assets.Resources.Animation.UI.SummonCard2.summon2.controller",
+      // The reward reveal's chest by its colour: a reveal row's, or a lobby box's rarity (0 to 4).
+      "Assets.Resources.Animation.UI.OpenTreasure0.OpenTreasure0_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure1.OpenTreasure1_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure2.OpenTreasure2_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure3.OpenTreasure3_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure4.OpenTreasure4_Controller.controller",
       // A reward's glow by its rarity: the anniversary reveal's cards of any rarity (0 to 4).
       "Assets.Resources.Animation.UI.RewardLight0.RewardLight0_Controller.controller",
       "Assets.Resources.Animation.UI.RewardLight1.RewardLight1_Controller.controller",
