@@ -617,6 +617,13 @@ void NewArkEffectNotification::SetEffectPreview(int index) {
     birthEffectImg_->SetNativeSize();
     social::SetSprite(*reviveEffectImg_, row->ReliveEffectSpritePath);
     reviveEffectImg_->SetNativeSize();
+    // Each effect plays its own controller over the row's first picture.
+    Animate(birthEffectImg_->GetGameObject(), row->PlayerBirthAnimatorPath);
+    Animate(reviveEffectImg_->GetGameObject(), row->PlayerReliveAnimatorPath);
+    if (auto* birth = birthEffectImg_->GetGameObject().GetComponent<engine::Animator>();
+        birth != nullptr && birth->HasParameter(engine::Animator::StringToHash("ChangeAnim"))) {
+        birth->SetInteger("ChangeAnim", index);
+    }
     heroTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
         WhileAlive([this] {
             heroTimerIndex_ = -1;
