@@ -5,8 +5,10 @@
 # step's processes at their peak, the tree's disk, and the machine's load beside each figure.
 #
 #   scripts/build-times.sh [--preset debug|asan|release] [--cores N] [--test] [--ci]
-#                          [--target T]... [--keep DIR] [--log FILE] [-- ctest args]
+#                          [--cpus LIST] [--target T]... [--keep DIR] [--log FILE] [-- ctest args]
 #
+#   --cpus LIST which cores to pin to (taskset's list, N of them; default 0 to N-1), so that a
+#               shared machine's other work can keep its own
 #   --test      also run the tests as ./test.sh does (ctest -j N on the same cores)
 #   --ci        run .ci/run in the clone instead (every stage, each tree's peak disk)
 #   --target T  build only these targets (a subset; the figures then say so)
@@ -17,11 +19,12 @@
 # over the step: on a shared machine the wall time grows with it, the CPU time much less.
 set -euo pipefail
 src=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
-preset=debug cores=8 run_tests=0 run_ci=0 keep= log= targets=() ctest_args=()
+preset=debug cores=8 cpus= run_tests=0 run_ci=0 keep= log= targets=() ctest_args=()
 while (($#)); do
   case $1 in
     --preset) preset=$2; shift 2 ;;
     --cores) cores=$2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
     --test) run_tests=1; shift ;;
     --ci) run_ci=1; shift ;;
     --target) targets+=("$2"); shift 2 ;;
@@ -32,7 +35,7 @@ while (($#)); do
   esac
 done
 ((cores <= $(nproc --all))) || { echo "only $(nproc --all) cores here" >&2; exit 2; }
-cpus="0-$((cores - 1))"
+cpus=${cpus:-0-$((cores - 1))}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/build-times.XXXXXX")
 if [[ -n $keep ]]; then

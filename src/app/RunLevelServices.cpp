@@ -19,6 +19,7 @@
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/talk/TalkTasks.h"
+#include "battle/traps/EffectTrapRenderController.h"
 #include "battle/traps/MoveTrap.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "battle/equipment/EquipmentManager.h"
@@ -338,6 +339,7 @@ void RegisterLevelObjectClasses() {
     classes.TypeOf<battle::level::NpcPickUpController>();
     classes.TypeOf<battle::level::SizeSerialize>();
     classes.TypeOf<battle::traps::MoveTrap1>();
+    classes.TypeOf<battle::traps::CreateEffectTrapRenderController>();  // a moving trap's carpet (view only)
     classes.TypeOf<engine::timeline::PlayableDirector>();
     classes.TypeOf<battle::level::BaseTimelineItem>();
     // Both registries are process-wide and keep the first registration.

@@ -64,6 +64,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "view/effects/WarningSprites.h"
 #include "battle/traps/EffectTrapRenderController.h"
+#include "battle/traps/MoveTrap.h"
 #include "startup/resources/GameResourceManager.h"
 #include "core/timers/VessaTimerManager.h"
 #include "common/TreePaths.h"
@@ -639,6 +640,24 @@ TEST_F(RunContentTest, TheThornCellComesFromTheBundles) {
     ASSERT_NE(renderer->sprite, nullptr);
     EXPECT_EQ(renderer->sprite->name, "BattleEffect/Thorns");
     EXPECT_EQ(renderer->sprite->Rect().width, 48);
+}
+
+// A level of the adventure's ordinary way lays a thorn carpet: a moving trap with the carpet look,
+// which grows toward the trap's first way point.
+TEST_F(RunContentTest, TheTimedGrassLevelLaysAThornCarpetBehindASlidingTrap) {
+    RunBattle::RegisterLevelClasses();
+    const auto content = FolderContent(tree_paths::AssetsDir());
+    std::vector<battle::traps::CreateEffectTrapRenderController*> carpets;
+    for (engine::GameObject* root : engine::BuildSceneObjects(world, content->SceneText("Grass_Time_1"), "Grass_Time_1.scene")) {
+        for (auto* c : root->GetComponentsInChildren<battle::traps::CreateEffectTrapRenderController>(true)) carpets.push_back(c);
+    }
+    ASSERT_EQ(carpets.size(), 1u);
+    const battle::traps::CreateEffectTrapRenderController& carpet = *carpets[0];
+    EXPECT_NE(carpet.GetGameObject().GetComponent<battle::traps::MoveTrap1>(), nullptr) << "the carpet follows a sliding trap";
+    ASSERT_NE(carpet.moveTra.Get(), nullptr);
+    EXPECT_EQ(carpet.moveTra->Parent(), &carpet.GetGameObject());
+    EXPECT_EQ(carpet.moveTra->Name(), "MovePos1") << "toward its way point";
+    EXPECT_EQ(carpet.createEffectPath, battle::traps::CreateEffectTrapRenderController().createEffectPath);
 }
 
 // Hits, bullets and spawners find the character behind a broadphase item through its first

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -20,12 +21,14 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
 #include "sim/lockstep/TandemManager.h"
 #include "view/objects/MapObjectRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
 #include "view/objects/TriggerRenderControllers.h"
 #include "view/render/ViewBus.h"
 #include "view/skin/ViewAssets.h"
+#include "ui/widgets/Widgets.h"
 
 namespace view::test {
 namespace {
@@ -390,6 +393,53 @@ TEST(ObjectLooksControllers, TheShippedLooksHoldTheSummonRevealsControllers) {
                                                       {"name": "Looks/Broken", "states": [{"clip": "b", "length": 0, "frames": []}]}]})"),
                  std::invalid_argument);
     EXPECT_EQ(ViewAssets::Get().LoadAnimatorController("Looks/Whole"), nullptr);
+    ObjectLooks::Clear();
+    engine::SpriteLibrary::Clear();
+}
+
+// The shipped effects' controllers play their frames in turn: the appearance ring on its effect's
+// sprite renderer once through, holding its last frame; the card flash on the marker's image, which
+// follows its animator.
+using ShippedLookFrames = ViewWorld;
+TEST_F(ShippedLookFrames, TheAppearanceRingAndTheCardFlashStepThroughTheirFrames) {
+    ViewAssets::Install(nullptr);
+    const std::string looks = ReadSourceFile("assets/View/ObjectLooks.json");
+    // Each frame a stand-in of its own name, as the view's sheets hold them before the looks.
+    const auto texture = engine::Texture::Solid("frame", 2, 2, engine::Color::White());
+    const nlohmann::json parsed = nlohmann::json::parse(looks);
+    for (const auto& c : parsed.at("controllers")) {
+        for (const auto& s : c.at("states")) {
+            for (const auto& f : s.at("frames")) {
+                auto sprite = engine::Sprite::Create(texture);
+                sprite->name = f.get<std::string>();
+                engine::SpriteLibrary::Register(std::move(sprite));
+            }
+        }
+    }
+    ObjectLooks::Load(looks);
+
+    engine::GameObject& ring = world.CreateObject("Sprite");
+    auto& renderer = ring.AddComponent<engine::SpriteRenderer>();
+    ring.AddComponent<engine::Animator>().SetController(
+        ViewAssets::Get().LoadAnimatorController("Assets.Resources.Animation.Effect.NewShowOutEffect_0.NewShowOutEffect_0_Controller.controller"));
+    engine::GameObject& flash = world.CreateObject("effect");
+    auto& image = flash.AddComponent<engine::Image>();
+    flash.AddComponent<engine::Animator>().SetController(
+        ViewAssets::Get().LoadAnimatorController("Assets.Resources.Animation.UI.CardActivate_2.CardActivate_2.controller"));
+    ui::ImageFollowsAnimator::On(flash);
+    const auto shown = [](const std::shared_ptr<const engine::Sprite>& s) { return s ? s->name : std::string("-"); };
+    std::vector<std::string> rings, flashes;
+    Run(0.07f, 0.01f);
+    for (int i = 0; i < 6; ++i) {  // at 0.07 s, 0.27 s, ... 1.07 s
+        rings.push_back(shown(renderer.sprite));
+        flashes.push_back(shown(image.sprite));
+        Run(0.2f, 0.01f);
+    }
+    EXPECT_EQ(rings, (std::vector<std::string>{"BattleEffect/Birth_0_1", "BattleEffect/Birth_0_2", "BattleEffect/Birth_0_4",
+                                               "BattleEffect/Birth_0_4", "BattleEffect/Birth_0_4", "BattleEffect/Birth_0_4"}));
+    EXPECT_EQ(flashes, (std::vector<std::string>{"BattleEffect/CardActivate_2_1", "BattleEffect/CardActivate_2_2",
+                                                 "BattleEffect/CardActivate_2_3", "BattleEffect/CardActivate_2_4",
+                                                 "BattleEffect/CardActivate_2_5", "BattleEffect/CardActivate_2_5"}));
     ObjectLooks::Clear();
     engine::SpriteLibrary::Clear();
 }

@@ -555,6 +555,12 @@ std::span<const std::string_view> GameCodeControllers() {
       "Assets.Resources.Animation.UI.SummonCard0.summon0.controller",
       "Assets.Resources.Animation.UI.SummonCard1.summon1.controller",
       "Assets.Resources.Animation.UI.SummonCard2.summon2.controller",
+      // The reward reveal's chest by its colour: a reveal row's, or a lobby box's rarity (0 to 4).
+      "Assets.Resources.Animation.UI.OpenTreasure0.OpenTreasure0_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure1.OpenTreasure1_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure2.OpenTreasure2_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure3.OpenTreasure3_Controller.controller",
+      "Assets.Resources.Animation.UI.OpenTreasure4.OpenTreasure4_Controller.controller",
       // A reward's glow by its rarity: the anniversary reveal's cards of any rarity (0 to 4).
       "Assets.Resources.Animation.UI.RewardLight0.RewardLight0_Controller.controller",
       "Assets.Resources.Animation.UI.RewardLight1.RewardLight1_Controller.controller",
@@ -576,25 +582,37 @@ std::vector<Finding> CheckControllers(const fs::path& assets, std::span<const st
     if (controllers.contains(name)) continue;
     findings.push_back({"code", 0, "", "", "plays the animator controller \"" + std::string(name) + "\", which the content lacks", ""});
   }
-  const auto skins = ReadFile(assets / "Config" / "SkinConfig.txt");
-  if (!skins) return findings;  // the table check names a missing table
-  config::CsvRows rows;
-  try {
-    rows = config::CsvParser2::Parse(*skins);
-  } catch (const std::exception&) {
-    return findings;  // and one that does not parse
-  }
-  for (size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].empty() || rows[r][0].empty()) continue;
-    const std::string& id = rows[r][0];
+  // Each row of a table, by its id cell; a missing table or one that does not parse is the table
+  // check's finding.
+  const auto forRows = [&assets](const char* table, const auto& visit) {
+    const auto text = ReadFile(assets / "Config" / (std::string(table) + ".txt"));
+    if (!text) return;
+    config::CsvRows rows;
+    try {
+      rows = config::CsvParser2::Parse(*text);
+    } catch (const std::exception&) {
+      return;
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].empty() && !rows[r][0].empty()) visit(static_cast<int>(r + 1), rows[r][0]);
+    }
+  };
+  forRows("SkinConfig", [&](int row, const std::string& id) {
     size_t cut = id.size();
     while (cut > 0 && std::isdigit(static_cast<unsigned char>(id[cut - 1]))) --cut;
     const std::string skin = id.substr(0, cut) + "Skin" + id.substr(cut);
     const std::string path = "Assets.Resources.Animation.UI." + skin + "." + skin + "_Controller.controller";
-    if (controllers.contains(path)) continue;
-    findings.push_back({"SkinConfig", static_cast<int>(r + 1), "ID", id,
-                        "has no transfer window controller \"" + path + "\"", id});
-  }
+    if (controllers.contains(path)) return;
+    findings.push_back({"SkinConfig", row, "ID", id, "has no transfer window controller \"" + path + "\"", id});
+  });
+  // A level plays the wearer's out effect by its id on the appearance and the revival.
+  forRows("BirthAndEesurrectionEffectConfig", [&](int row, const std::string& id) {
+    for (const auto& [what, name] : {std::pair{"appearance", "NewShowOutEffect_"}, std::pair{"revival", "newRoleReviveEffect_"}}) {
+      const std::string path = std::string("Assets.Resources.Animation.Effect.") + name + id + "." + name + id + "_Controller.controller";
+      if (controllers.contains(path)) continue;
+      findings.push_back({"BirthAndEesurrectionEffectConfig", row, "ID", id, std::string("has no ") + what + " controller \"" + path + "\"", id});
+    }
+  });
   return findings;
 }
 

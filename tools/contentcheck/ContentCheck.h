@@ -136,10 +136,12 @@ std::span<const std::string_view> GameCodeControllers();
 // "Character/<row>" per character look (assets/View).
 std::set<std::string, std::less<>> ViewControllers(const std::filesystem::path& assets);
 
-// Findings for the controllers of `codeNames`, and of the transfer window's skins (one for each
+// Findings for the controllers of `codeNames`, of the transfer window's skins (one for each
 // SkinConfig row: "Assets.Resources.Animation.UI.<role>Skin<n>.<role>Skin<n>_Controller.controller",
-// the row id split before its trailing digits), that no "controllers" entry of
-// <assets>/View/ObjectLooks.json names.
+// the row id split before its trailing digits) and of the levels' out effects (two for each
+// BirthAndEesurrectionEffectConfig row: "...Animation.Effect.NewShowOutEffect_<id>.NewShowOutEffect_<id>_Controller.controller"
+// and "...Animation.Effect.newRoleReviveEffect_<id>.newRoleReviveEffect_<id>_Controller.controller"),
+// that no "controllers" entry of <assets>/View/ObjectLooks.json names.
 std::vector<Finding> CheckControllers(const std::filesystem::path& assets,
                                       std::span<const std::string_view> codeNames = GameCodeControllers());
 

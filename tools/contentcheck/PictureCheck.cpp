@@ -1022,6 +1022,44 @@ std::vector<Finding> CheckTemplatePictures(const fs::path& assets, const fs::pat
             visit(root, "");
         }
     }
+    // The frames of the object looks' clips are looked up as the looks file is read, as a
+    // template's sprite is.
+    const fs::path looksFile = assets / "View" / "ObjectLooks.json";
+    if (fs::exists(looksFile)) {
+        nlohmann::json looksRoot;
+        try {
+            std::ifstream in(looksFile);
+            looksRoot = nlohmann::json::parse(in);
+        } catch (const std::exception&) {
+            return findings;  // LookNames reports a looks file that does not load
+        }
+        const auto checkStates = [&](const std::string& where, const nlohmann::json& owner) {
+            const auto states = owner.find("states");
+            if (states == owner.end() || !states->is_array()) return;
+            for (const auto& state : *states) {
+                if (!state.is_object() || !state.contains("frames") || !state.at("frames").is_array()) continue;
+                for (const auto& frame : state.at("frames")) {
+                    if (!frame.is_string()) continue;
+                    const std::string named = frame.get<std::string>();
+                    if (const std::string p = problem(Resolve::Library, named); !p.empty()) {
+                        findings.push_back({"View/ObjectLooks.json", 0, where + " clip " + state.value("clip", std::string("?")) + " frames", named, p, ""});
+                    }
+                }
+            }
+        };
+        if (looksRoot.is_object()) {
+            for (const auto& c : looksRoot.value("controllers", nlohmann::json::array())) {
+                if (c.is_object()) checkStates("controllers " + c.value("name", std::string("?")), c);
+            }
+            for (const char* kind : {"triggers", "traps"}) {
+                const auto ofKind = looksRoot.find(kind);
+                if (ofKind == looksRoot.end() || !ofKind->is_object()) continue;
+                for (const auto& [key, look] : ofKind->items()) {
+                    if (look.is_object()) checkStates(std::string(kind) + " " + key, look);
+                }
+            }
+        }
+    }
     return findings;
 }
 

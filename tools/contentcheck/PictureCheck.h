@@ -48,7 +48,9 @@ std::span<const std::string_view> ViewSheets();
 // sheet of `viewSheets`; a name the sprite loader resolves when shown (a trigger's mini-map icon,
 // the level's mini-map) a sprite of a built sheet or a texture key; a big picture's path a built
 // texture; a preloaded atlas a built sheet; a scene's floor set ("FloorTiles") each of its
-// variant pictures, "LevelFloor/<set>_<i>", in the floor atlas's sheet.
+// variant pictures, "LevelFloor/<set>_<i>", in the floor atlas's sheet. The frames of the clips of
+// <assets>/View/ObjectLooks.json (its controllers, triggers and traps) are held to the sprite
+// fields' rule: they are looked up as that file is read.
 std::vector<Finding> CheckTemplatePictures(const std::filesystem::path& assets, const std::filesystem::path& content,
                                            std::span<const std::string_view> viewSheets = ViewSheets());
 

@@ -48,6 +48,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -166,6 +167,18 @@ engine::GameObject* ShowNamedEffect(const std::string& name, const engine::Vecto
         return nullptr;
     }
     return ShowEffect(name, at);
+}
+
+// An appearance or revival effect plays the wearer's out effect on its "Sprite"; a controller the
+// view lacks (logged once by the loader) leaves the template's still picture.
+void AnimateEffectSprite(engine::GameObject& effect, const std::string& controllerPath) {
+    engine::GameObject* sprite = effect.Find("Sprite");
+    if (sprite == nullptr) return;
+    auto controller = view::ViewAssets::Get().LoadAnimatorController(controllerPath);
+    auto* animator = sprite->GetComponent<engine::Animator>();
+    if (controller == nullptr && animator == nullptr) return;
+    if (animator == nullptr) animator = &sprite->AddComponent<engine::Animator>();
+    animator->SetController(std::move(controller));
 }
 
 // Hands a spawned effect its record; a receiver that refuses it is logged, never thrown into the
@@ -401,9 +414,11 @@ void BattleView::UseLooks(const std::string& looksJson) {
     });
     // A character's appearance and death effects, heals and broken objects: shown where they
     // happen and left to their own timers.
-    hooks_.Install(match::MatchCharacterServices::playEffect, [](battle::PropertyHolder& holder, const std::string& path) {
-        ShowNamedEffect(path, holder.GetTransform().Position());
-    });
+    hooks_.Install(match::MatchCharacterServices::playEffect,
+                   [](battle::PropertyHolder& holder, const std::string& path, const std::string& animatorPath) {
+                       engine::GameObject* effect = ShowNamedEffect(path, holder.GetTransform().Position());
+                       if (effect != nullptr && !animatorPath.empty()) AnimateEffectSprite(*effect, animatorPath);
+                   });
     hooks_.Install(match::MatchCharacterServices::spawnHealEffect, [](const std::string& name, const battle::PropertyHolderCloneData& data) {
         const battle::PropertyHolder* holder = data.holder.Get();
         ShowNamedEffect(name, holder ? holder->GetTransform().Position() : engine::Vector3{});

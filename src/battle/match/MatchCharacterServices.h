@@ -92,11 +92,11 @@ class MatchCharacterServices : public battle::CharacterServices {
     if (spawnHitEffect) spawnHitEffect(name, cloneData);
   }
   // A character's own effects (its appearance, its death's splash), a heal's effect and a broken
-  // object's, drawn where they happen.
-  static inline std::function<void(battle::PropertyHolder& holder, const std::string& path)> playEffect;
+  // object's, drawn where they happen; an appearance's or revival's animator path is the wearer's
+  // out effect, played on the effect's "Sprite".
+  static inline std::function<void(battle::PropertyHolder& holder, const std::string& path, const std::string& animatorPath)> playEffect;
   void PlayEffect(battle::PropertyHolder& holder, const std::string& path, const std::string& animatorPath) override {
-    (void)animatorPath;
-    if (playEffect) playEffect(holder, path);
+    if (playEffect) playEffect(holder, path, animatorPath);
   }
   static inline std::function<void(const std::string& name, const battle::PropertyHolderCloneData& cloneData)> spawnHealEffect;
   void SpawnHealEffect(const std::string& name, const battle::PropertyHolderCloneData& cloneData) override {

@@ -11,7 +11,7 @@
 
 namespace config {
 
-inline constexpr std::array<std::string_view, 7> kViewSheets = {
+inline constexpr std::array<std::string_view, 8> kViewSheets = {
     "Characters",    // the characters' packed pictures, before the looks that name them
     "BattleEffect",  // the effects' frames
     "LevelFloor",    // the level's floor tiles
@@ -19,6 +19,7 @@ inline constexpr std::array<std::string_view, 7> kViewSheets = {
     "MapItemCommon", // the white digits the shop stands and the wave bar's countdown both draw
     "MapItem",       // the drops' pictures, which their looks take before any panel shows them as items
     "BottleIcon",    // the potions' icons: the shop stands' goods and the reward panels' items alike
+    "Emoji",         // the emoji bubbles' frames, which their controllers take as the looks are read
 };
 
 constexpr bool IsViewSheet(std::string_view atlas) {

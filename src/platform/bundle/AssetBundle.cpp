@@ -1,11 +1,10 @@
 #include "platform/bundle/AssetBundle.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
@@ -139,13 +138,12 @@ std::unique_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
 }
 
 std::unique_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& file, std::size_t offset) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileBytes(file);
+    if (!bytes) {
         Logger::Error("Unable to open archive file: " + file.string());
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return LoadFromMemory(std::move(bytes), offset, file.string());
+    return LoadFromMemory(std::move(*bytes), offset, file.string());
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {

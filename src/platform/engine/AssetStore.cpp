@@ -1,7 +1,7 @@
 #include "platform/engine/AssetStore.h"
 
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace engine {
@@ -44,14 +44,39 @@ bool AssetStore::Exists(std::string_view dottedPath) const {
     return std::filesystem::is_regular_file(FileOf(dottedPath), ec);
 }
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+namespace {
+
+// One read of the file's size, then whatever the size did not count (a file still being
+// written): a character at a time was a good part of a debug client's start.
+template <class Buffer>
+std::optional<Buffer> ReadWhole(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Buffer bytes;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec) bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    char chunk[65536];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        const std::size_t at = bytes.size();
+        bytes.resize(at + got);
+        std::memcpy(bytes.data() + at, chunk, got);
+    }
     if (in.bad()) return std::nullopt;
-    return text;
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) { return ReadWhole<std::string>(file); }
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFileBytes(const std::filesystem::path& file) {
+    return ReadWhole<std::vector<std::uint8_t>>(file);
 }
 
 std::optional<std::string> AssetStore::LoadText(std::string_view dottedPath) const {
@@ -59,9 +84,7 @@ std::optional<std::string> AssetStore::LoadText(std::string_view dottedPath) con
 }
 
 std::optional<std::vector<std::uint8_t>> AssetStore::LoadBytes(std::string_view dottedPath) const {
-    auto text = LoadText(dottedPath);
-    if (!text) return std::nullopt;
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    return ReadWholeFileBytes(FileOf(dottedPath));
 }
 
 }  // namespace engine

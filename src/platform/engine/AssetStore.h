@@ -38,7 +38,8 @@ private:
     std::filesystem::path root_;
 };
 
-// Reads a whole file; nothing when it cannot be opened.
+// Read a whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+std::optional<std::vector<std::uint8_t>> ReadWholeFileBytes(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -41,6 +41,10 @@ void TandemBehaviour::SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner_, int
     numberOfPlayers = numberOfPlayers_;
 }
 
+void ITandemBehaviourGamePlay::OnPreSyncedUpdate() {}
+void ITandemBehaviourGamePlay::OnSyncedUpdate() {}
+void ITandemBehaviourGamePlay::OnSyncedLateUpdate() {}
+
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC resolves a virtual member of an object to the function it calls. On the interface's part
 // of the object that is the interface's own empty pass unless a class overrides it (then a

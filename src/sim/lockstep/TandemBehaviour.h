@@ -32,14 +32,15 @@ public:
 };
 
 // The tick's passes are empty here, and the tick does not call a pass a class leaves empty: a
-// pass defined anywhere else is told apart from these by the function it resolves to.
+// pass defined anywhere else is told apart from these by the function it resolves to. They are
+// defined out of line so that each has one address whichever library's class leaves it.
 class ITandemBehaviourGamePlay {
 public:
     virtual ~ITandemBehaviourGamePlay() = default;
-    virtual void OnPreSyncedUpdate() {}
+    virtual void OnPreSyncedUpdate();
     virtual void OnSyncedInput() = 0;
-    virtual void OnSyncedUpdate() {}
-    virtual void OnSyncedLateUpdate() {}
+    virtual void OnSyncedUpdate();
+    virtual void OnSyncedLateUpdate();
 };
 
 class ITandemBehaviourCallbacks {

@@ -1,11 +1,10 @@
 #include "startup/bundles/AssetBundleManager.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/utils/AssetLoad.h"
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "startup/bundles/HashUtil.h"
@@ -15,9 +14,7 @@ namespace BundleWorks {
 namespace {
 
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return engine::ReadWholeFileBytes(file);
 }
 
 template <class T>

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
+
+#include "platform/engine/AssetStore.h"
 
 namespace BundleWorks {
 
@@ -79,8 +80,7 @@ std::string HashUtil::CreateMd5ForFolder(const std::filesystem::path& path) {
     for (const std::string& file : files) {
         const std::string relative = ToLowerAscii(std::string_view(file).substr(std::min(file.size(), root.size() + 1)));
         c.Update(relative.data(), relative.size());
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = engine::ReadWholeFile(file).value_or(std::string());
         c.Update(bytes.data(), bytes.size());
     }
     return c.Final();

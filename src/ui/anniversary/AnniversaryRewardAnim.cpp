@@ -26,6 +26,7 @@
 #include "ui/social/CellList.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui {
 namespace {
@@ -78,6 +79,7 @@ AnniversaryRewardCard::AnniversaryRewardCard(AnniversaryRewardAnimNotification& 
     fade_ = w.aFade->GetComponent<engine::CanvasGroup>();
     if (!fade_) throw std::runtime_error("AnniversaryRewardCard: \"" + w.aFade->Name() + "\" has no CanvasGroup");
     effectAnim_ = &Ensure<engine::Animator>(*effect_);
+    ImageFollowsAnimator::On(*effect_);
     goods_ = std::make_unique<UIGoodsItem>(*w.aSlot);
     animObj_->GetTransform().SetLocalScale({0, 0, 0});
 }

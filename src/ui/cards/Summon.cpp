@@ -40,6 +40,7 @@
 #include "ui/widgets/PanelValues.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui::cards {
 
@@ -477,6 +478,7 @@ namespace {
 engine::Animator* AnimatorOf(engine::GameObject* o) {
     if (o == nullptr) return nullptr;
     if (auto* a = o->GetComponent<engine::Animator>()) return a;
+    ImageFollowsAnimator::On(*o);
     return &o->AddComponent<engine::Animator>();
 }
 

@@ -24,9 +24,14 @@
 #include "ui/framework/BaseUIPanel.h"
 
 namespace config {
+struct BaseSettingConfigRow;
 struct OpenTreasureConfigRow;
 struct OpenTreasureItemConfigRow;
 }  // namespace config
+
+namespace engine {
+class Animator;
+}  // namespace engine
 
 namespace ui {
 
@@ -287,6 +292,11 @@ private:
     engine::Ref<engine::Button> btn_;
     engine::Ref<engine::GameObject> effectImageObj_, itemObj_;
     engine::Ref<engine::Image> type0Image_, iconImage_, bgImage_, type7EffectImage_, type8EffectImage_;
+    // The chest: the template carries no animator, so the reveal adds one.
+    engine::Ref<engine::Animator> treasureAnimator_;
+    engine::Ref<engine::Image> treasureImage_;
+    std::shared_ptr<const config::BaseSettingConfigRow> openTreasureSoundEffectRow_, diamondSoundEffectRow_,
+        skinSoundEffectRow_, characterSoundEffectRow_, cardPackageSoundEffectRow_, cardSoundEffectRow_, normalGetRewardRow_;
     std::vector<engine::Ref<engine::GameObject>> typeObjArray_;
     std::optional<net::S2C_OpenTreasure> protocol_;
     std::shared_ptr<const config::OpenTreasureConfigRow> row_;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "battle/levelobjects/DropUtils.h"
+#include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
@@ -30,6 +31,7 @@
 #include "config/tables/SkinConfig.h"
 #include "config/tables/UnlockItemConfig.h"
 #include "config/tables/WeaponConfig.h"
+#include "core/audio/AudioClipManager.h"
 #include "core/text/StringFormat.h"
 #include "platform/ui/Fonts.h"
 #include "core/text/UtilsText.h"
@@ -39,6 +41,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/room/NuvonNetwork.h"
 #include "platform/window/Screenshot.h"
 #include "player/rules/PlayerNewCardPackageData.h"
@@ -49,8 +52,10 @@
 #include "ui/common/ComponentAdders.h"
 #include "ui/common/FullViewNotification.h"
 #include "ui/common/GatedPopups.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/SpriteMask.h"
+#include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/ListComponents.h"
@@ -73,6 +78,12 @@ engine::Popup& PopupOn(engine::Component& self) {
 template <class Table>
 std::string Term(std::string_view cell) {
     return GetTranslationSafely(Table::GetI2LocalizeTerm(cell));
+}
+
+// The reveal's sounds are optional content: a setting the tables lack plays nothing.
+std::shared_ptr<const config::BaseSettingConfigRow> RevealSound(const std::string& key) {
+    if (!config::BaseSettingConfig::Current().TryGet(key)) return nullptr;
+    return UIUtils::GetSoundEffectRow(key);
 }
 
 }  // namespace
@@ -154,6 +165,10 @@ void OpenTreasureNotification::Awake() {
     getText_ = w.oGet;
     type7EffectImage_ = w.o7;
     type8EffectImage_ = w.o8;
+    treasureImage_ = w.oTreasure;
+    engine::GameObject& chest = w.oTreasure->GetGameObject();
+    treasureAnimator_ = chest.GetComponent<engine::Animator>();
+    if (!treasureAnimator_) treasureAnimator_ = &chest.AddComponent<engine::Animator>();
     engine::GameObject& groups = *w.oLight;
     for (int i = 1;; ++i) {
         engine::GameObject* g = groups.Find("Type" + std::to_string(i));
@@ -162,6 +177,13 @@ void OpenTreasureNotification::Awake() {
     }
     OnClick(*btn_, &OpenTreasureNotification::OnBtnClick);
     PopupOn(*this).SetData(this);
+    openTreasureSoundEffectRow_ = RevealSound("OpenUITreasureSoundEffect");
+    diamondSoundEffectRow_ = RevealSound("UITreasureDiamondSoundEffect");
+    skinSoundEffectRow_ = RevealSound("UITreasureSkinSoundEffect");
+    characterSoundEffectRow_ = RevealSound("UITreasureCharacterSoundEffect");
+    cardPackageSoundEffectRow_ = RevealSound("UITreasureCardPackageSoundEffect");
+    cardSoundEffectRow_ = RevealSound("UITreasureCardSoundEffect");
+    normalGetRewardRow_ = RevealSound("UITreasureNormalGetRewardSoundEffect");
 }
 
 void OpenTreasureNotification::Show(const net::S2C_OpenTreasure& protocol) {
@@ -197,6 +219,16 @@ void OpenTreasureNotification::Show(std::shared_ptr<const config::OpenTreasureCo
 
 void OpenTreasureNotification::UpdateView(bool isDontPlayAnimation) {
     // The chest animation is authored; without one (or without a chest) the reward shows at once.
+    if (isDontPlayAnimation) {
+        treasureAnimator_->SetController(nullptr);
+        treasureImage_->SetEnabled(false);
+    } else {
+        UIUtils::PlaySound(openTreasureSoundEffectRow_);
+        if (row_ && UIGoodsItem::controllerLoader) {
+            treasureAnimator_->SetController(UIGoodsItem::controllerLoader(core::Format(
+                "Assets.Resources.Animation.UI.OpenTreasure{0}.OpenTreasure{0}_Controller.controller", row_->TreasureColor)));
+        }
+    }
     effectImageObj_->SetActive(!isDontPlayAnimation && row_ != nullptr);
     itemObj_->SetActive(true);
     UpdateItemObj();
@@ -221,10 +253,13 @@ void OpenTreasureNotification::UpdateItemObj() {
     const std::string name = UIUtils::GetOpenTreasureItemName(r, typeName, GetItemNum());
     int group = 0;
     std::string shown = typeName + " " + name;
+    std::shared_ptr<const config::BaseSettingConfigRow> sound;
+    std::string unlockSound;
     switch (r.Type) {
         case 0:
         case 6:
             group = 1;
+            sound = diamondSoundEffectRow_;
             type0Image_->sprite = SpriteManager::LoadSpriteForce(
                 std::string(r.Type == 0 ? "ChestTreasure/IconChestDiamond_" : "ChestTreasure/IconChestMagicCrystal_") +
                 std::to_string(r.Rarity + 1));
@@ -240,6 +275,7 @@ void OpenTreasureNotification::UpdateItemObj() {
                 shown = name;
             } else {
                 bgImage_->sprite = SpriteManager::LoadSpriteForce(r.Type == 1 ? "CommonUI/headFrameBigYellow" : "CommonUI/headFrameBig");
+                sound = r.Type == 1 ? skinSoundEffectRow_ : characterSoundEffectRow_;
             }
             break;
         case 8:
@@ -255,6 +291,7 @@ void OpenTreasureNotification::UpdateItemObj() {
                 }
             }
             shown = name;
+            sound = normalGetRewardRow_;
             break;
         }
         case 9:
@@ -298,6 +335,14 @@ void OpenTreasureNotification::UpdateItemObj() {
                 getText_->text = typeName + GetTranslationSafely("已解锁");
                 nameText_->GetGameObject().SetActive(false);
                 rarityText_->GetGameObject().SetActive(false);
+                // The unlocked feature names its own sound, if any.
+                int id = 0;
+                const auto [end, ec] = std::from_chars(r.itemId.data(), r.itemId.data() + r.itemId.size(), id);
+                if (ec == std::errc() && end == r.itemId.data() + r.itemId.size()) {
+                    if (const auto unlock = config::UnlockItemConfig::Current().TryGet(id)) unlockSound = unlock->UnlockSoundEffect;
+                }
+            } else {
+                sound = r.Type == 4 ? cardPackageSoundEffectRow_ : cardSoundEffectRow_;
             }
             break;
         case 7: throw std::logic_error("openTreasureItemRow.Type == 7 暂无实现");
@@ -308,6 +353,8 @@ void OpenTreasureNotification::UpdateItemObj() {
     for (std::size_t i = 0; i < typeObjArray_.size(); ++i) {
         if (typeObjArray_[i]) typeObjArray_[i]->SetActive(static_cast<int>(i) + 1 == group);
     }
+    UIUtils::PlaySound(sound);
+    if (!unlockSound.empty()) core::AudioClipManager::PlayEffectSound(unlockSound, false);
     nameText_->text = shown;
     if (rarityText_->GetGameObject().ActiveSelf()) {
         rarityText_->color = UIUtils::GetGameItemColor(r.Rarity);

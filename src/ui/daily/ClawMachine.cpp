@@ -36,6 +36,7 @@
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UIRedImageHelper.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui {
 namespace {
@@ -107,6 +108,7 @@ void DollMachineNotification::Awake() {
     closeBtn_ = w.dClose;
     weaponNameText_ = w.dName;
     effectAnimator_ = &animator(*w.dEffect);
+    ImageFollowsAnimator::On(effectAnimator_->GetGameObject());
     weaponImage_ = w.dWeapon;
     useWeaponCoinObj_ = w.dCoinObj;
     useDiamondObj_ = w.dDiamondObj;

@@ -30,6 +30,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/Widgets.h"
 #include "ui/widgets/TemplateCopy.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/bind/NewArkEffectNotification.h"
@@ -462,38 +463,13 @@ void NewArkEffectNotification::UpdateShipBodyShow(const std::string& decoration)
     }
 }
 
-namespace {
-
-// A ship layer's image shows its animator's frames: the animator draws only through a sprite
-// renderer, which a UI image is not.
-class ImageFollowsAnimator final : public engine::Behaviour {
-protected:
-    void Update() override {
-        auto* animator = GetGameObject().GetComponent<engine::Animator>();
-        auto* image = GetGameObject().GetComponent<engine::Image>();
-        if (animator == nullptr || image == nullptr || !animator->Controller() || animator->LayerCount() == 0) return;
-        const auto clips = animator->GetCurrentAnimatorClipInfo(0);
-        if (clips.empty() || !clips.front().clip) return;
-        const auto& all = animator->Controller()->clipFrames;
-        const auto frames = all.find(clips.front().clip->name);
-        if (frames == all.end() || frames->second.empty()) return;
-        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
-        const float t = info.loop ? info.normalizedTime - std::floor(info.normalizedTime) : std::clamp(info.normalizedTime, 0.0f, 1.0f);
-        const std::size_t count = frames->second.size();
-        const auto i = std::min(count - 1, static_cast<std::size_t>(t * static_cast<float>(count)));
-        if (frames->second[i]) image->sprite = frames->second[i];
-    }
-};
-
-}  // namespace
-
 // The layer's animator (made at its first use) takes the controller loaded from the path, or none
 // when the path names no controller.
 void NewArkEffectNotification::Animate(engine::GameObject& layer, const std::string& controllerPath) {
     auto* animator = layer.GetComponent<engine::Animator>();
     if (animator == nullptr) {
         animator = &layer.AddComponent<engine::Animator>();
-        layer.AddComponent<ImageFollowsAnimator>();
+        ImageFollowsAnimator::On(layer);
     }
     animator->SetController(controllerPath.empty() || !UIGoodsItem::controllerLoader ? nullptr : UIGoodsItem::controllerLoader(controllerPath));
 }
@@ -641,6 +617,13 @@ void NewArkEffectNotification::SetEffectPreview(int index) {
     birthEffectImg_->SetNativeSize();
     social::SetSprite(*reviveEffectImg_, row->ReliveEffectSpritePath);
     reviveEffectImg_->SetNativeSize();
+    // Each effect plays its own controller over the row's first picture.
+    Animate(birthEffectImg_->GetGameObject(), row->PlayerBirthAnimatorPath);
+    Animate(reviveEffectImg_->GetGameObject(), row->PlayerReliveAnimatorPath);
+    if (auto* birth = birthEffectImg_->GetGameObject().GetComponent<engine::Animator>();
+        birth != nullptr && birth->HasParameter(engine::Animator::StringToHash("ChangeAnim"))) {
+        birth->SetInteger("ChangeAnim", index);
+    }
     heroTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
         WhileAlive([this] {
             heroTimerIndex_ = -1;

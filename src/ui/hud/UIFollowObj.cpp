@@ -110,6 +110,7 @@ void UIFollowObj::Awake() {
     cardobj_ = root.Find("CardEffect/cardactivate");
     if (engine::GameObject* card = cardobj_.Get()) {
         cardeffect_ = &FindChild<engine::Animator>(*card, "effect");
+        ImageFollowsAnimator::WithOwnImage(cardeffect_->GetGameObject());
         cardimge_ = &FindChild<engine::Image>(*card, "cardinfo/card");
         cardframe_ = &FindChild<engine::Image>(*card, "cardinfo/cardframe");
         card->SetActive(false);

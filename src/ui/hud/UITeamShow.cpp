@@ -32,6 +32,7 @@
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui {
 namespace {
@@ -111,6 +112,7 @@ void UITeamShow::Awake() {
         s.emojiObj = holder->Find("EmojiObj");
         s.chatText = &FindChild<engine::Text>(*holder, "SpeakObj/Image/ChatText");
         s.emojiAnimator = &FindChild<engine::Animator>(*holder, "EmojiObj/EmojiBgImage/EmojiImage");
+        ImageFollowsAnimator::On(s.emojiAnimator->GetGameObject());
         s.emojiImage = &FindChild<engine::Image>(*holder, "EmojiObj/EmojiBgImage/EmojiImage");
         for (engine::GameObject* bubble : {s.speakObj.Get(), s.emojiObj.Get()}) {
             if (bubble == nullptr) continue;

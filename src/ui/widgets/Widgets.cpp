@@ -1,11 +1,14 @@
 #include "ui/widgets/Widgets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -116,6 +119,43 @@ void AutoChangeImageSprite::ShowNext() {
     if (image) image->sprite = spriteList[static_cast<std::size_t>(curIndex)];
     curIndex = (curIndex + 1) % static_cast<int>(spriteList.size());
     nextChangeTime = GetWorld().TimeSinceLevelLoad() + timeEachSprite;
+}
+
+// ---- ImageFollowsAnimator ----
+
+void ImageFollowsAnimator::On(engine::GameObject& go) {
+    if (go.GetComponent<ImageFollowsAnimator>() == nullptr) go.AddComponent<ImageFollowsAnimator>();
+}
+
+void ImageFollowsAnimator::WithOwnImage(engine::GameObject& go) {
+    if (go.GetComponent<engine::Image>() == nullptr) {
+        auto& image = go.AddComponent<engine::Image>();
+        image.raycastTarget = false;
+        image.preserveAspect = true;
+        image.SetEnabled(false);
+    }
+    On(go);
+    go.GetComponent<ImageFollowsAnimator>()->ownImage_ = true;
+}
+
+void ImageFollowsAnimator::Update() {
+    auto* image = GetGameObject().GetComponent<engine::Image>();
+    if (image == nullptr) return;
+    const auto frame = [this]() -> std::shared_ptr<const engine::Sprite> {
+        auto* animator = GetGameObject().GetComponent<engine::Animator>();
+        if (animator == nullptr || !animator->Controller() || animator->LayerCount() == 0) return nullptr;
+        const auto clips = animator->GetCurrentAnimatorClipInfo(0);
+        if (clips.empty() || !clips.front().clip) return nullptr;
+        const auto& all = animator->Controller()->clipFrames;
+        const auto frames = all.find(clips.front().clip->name);
+        if (frames == all.end() || frames->second.empty()) return nullptr;
+        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+        const float t = info.loop ? info.normalizedTime - std::floor(info.normalizedTime) : std::clamp(info.normalizedTime, 0.0f, 1.0f);
+        const std::size_t count = frames->second.size();
+        return frames->second[std::min(count - 1, static_cast<std::size_t>(t * static_cast<float>(count)))];
+    }();
+    if (frame) image->sprite = frame;
+    if (ownImage_) image->SetEnabled(frame != nullptr);
 }
 
 // ---- UIShake, TransformFollow ----

@@ -1,8 +1,8 @@
 #pragma once
 // Small components of authored UI objects: a text over a background copy of itself, a text
 // whose marked runs get an outline, a bar sized by a value, the download screen's widgets, an
-// image cycling through sprites, a shaking widget, a widget following another object and a
-// draggable item.
+// image cycling through sprites, an image showing its animator's frames, a shaking widget, a
+// widget following another object and a draggable item.
 
 #include <functional>
 #include <memory>
@@ -113,6 +113,23 @@ protected:
 
 private:
     void ShowNext();
+};
+
+// An image that shows the frames of the animator on its object: the animator itself draws only
+// through a sprite renderer. A clip without frames leaves the image's sprite as it is.
+class ImageFollowsAnimator final : public engine::Behaviour {
+public:
+    // Adds one to the object unless it has one.
+    static void On(engine::GameObject& go);
+    // The same for an object that holds only the animator: it gets an image of its own, drawn
+    // only while a frame is shown (an image without a sprite would be a plain rectangle).
+    static void WithOwnImage(engine::GameObject& go);
+
+protected:
+    void Update() override;
+
+private:
+    bool ownImage_ = false;
 };
 
 class UIShake : public engine::Behaviour {

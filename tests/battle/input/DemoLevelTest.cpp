@@ -15,6 +15,7 @@
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/mapeditor/MapEditorPrefabInit.h"
+#include "battle/traps/EffectTrapRenderController.h"
 #include "battle/match/MatchEquipment.h"
 #include "battle/match/ProcessManager.h"
 #include "core/utils/UtilsMath.h"
@@ -181,6 +182,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     battle::bigmap::RegisterBigMapSettings();
     r.TypeOf<engine::SpriteRenderer>();  // the adventure map's path pieces
     r.TypeOf<battle::mapeditor::MapEditorPrefabInit>();  // the hall's marker of the pets not worn
+    r.TypeOf<battle::traps::CreateEffectTrapRenderController>();  // the timed grass level's thorn carpet
     sim::test::TestWorld world;
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(AssetsDir())) {

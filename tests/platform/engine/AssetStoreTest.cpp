@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "common/TempFolder.h"
 
 namespace engine {
@@ -40,6 +43,23 @@ TEST(AssetStore, LoadsTextOfExistingAssetsOnly) {
     dir.Write("Assets/Folder.txt/inner.txt", "x");
     EXPECT_FALSE(store.Exists("Assets.Folder.txt"));  // a folder is no asset
     EXPECT_FALSE(store.LoadText("Assets.Folder.txt"));
+}
+
+TEST(AssetStore, ReadsWholeFilesOfAnySizeByteForByte) {
+    const testcommon::TempFolder dir("engine_read_test");
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{200003}}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 256);
+        const std::string name = "f" + std::to_string(size) + ".bin";
+        dir.Write(name, bytes);
+        EXPECT_EQ(ReadWholeFile(dir.Path() / name), bytes) << size;
+        const auto raw = ReadWholeFileBytes(dir.Path() / name);
+        ASSERT_TRUE(raw) << size;
+        EXPECT_TRUE(std::equal(raw->begin(), raw->end(), bytes.begin(), bytes.end(),
+                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+            << size;
+    }
+    EXPECT_FALSE(ReadWholeFileBytes(dir.Path() / "missing.bin"));
 }
 
 }  // namespace

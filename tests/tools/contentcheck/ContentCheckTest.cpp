@@ -216,11 +216,15 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
     EXPECT_TRUE(columns.contains(column)) << column;
   }
 
-  // The code's own controllers, and the transfer window's one per skin row.
+  // The code's own controllers, the transfer window's one per skin row and a level's appearance
+  // and revival per out effect row ("0" and "Flame").
   folder_.Write("View/ObjectLooks.json", R"({"controllers": [
       {"name": "Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller", "states": []},
       {"name": "Assets.Resources.Animation.UI.BloodMageSkin1.BloodMageSkin1_Controller.controller", "states": []},
-      {"name": "Assets.Resources.Animation.UI.BloodMageSkin.BloodMageSkin_Controller.controller", "states": []}]})");
+      {"name": "Assets.Resources.Animation.UI.BloodMageSkin.BloodMageSkin_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.Effect.NewShowOutEffect_0.NewShowOutEffect_0_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.Effect.newRoleReviveEffect_0.newRoleReviveEffect_0_Controller.controller", "states": []},
+      {"name": "Assets.Resources.Animation.Effect.newRoleReviveEffect_Flame.newRoleReviveEffect_Flame_Controller.controller", "states": []}]})");
   const std::string_view code[] = {"Assets.Resources.Animation.UI.Emoji.0.0_Controller.controller",
                                    "Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller"};
   std::vector<std::string> described;
@@ -230,7 +234,9 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
                 "code: plays the animator controller \"Assets.Resources.Animation.UI.Emoji.1.1_Controller.controller\", which the "
                 "content lacks",
                 "SkinConfig row 3 (Bowman) column ID: \"Bowman\" has no transfer window controller "
-                "\"Assets.Resources.Animation.UI.BowmanSkin.BowmanSkin_Controller.controller\""}));
+                "\"Assets.Resources.Animation.UI.BowmanSkin.BowmanSkin_Controller.controller\"",
+                "BirthAndEesurrectionEffectConfig row 2 (Flame) column ID: \"Flame\" has no appearance controller "
+                "\"Assets.Resources.Animation.Effect.NewShowOutEffect_Flame.NewShowOutEffect_Flame_Controller.controller\""}));
 }
 
 // Every controller path the sources name is in the code's list: a literal one as it stands, a

@@ -211,6 +211,31 @@ TEST_F(PictureCheckTest, NamesEachFloorPictureTheFloorsSheetLacks) {
     EXPECT_EQ(described, expected);
 }
 
+// The object looks' clip frames are looked up as the looks file is read: each names an object look
+// or a sprite of a sheet the view registers first, in a controller, a trigger or a trap alike.
+TEST_F(PictureCheckTest, NamesEachLooksFrameTheViewCannotResolve) {
+    Write(root / "content" / "art" / "Atlas" / "BattleEffect.json",
+          R"({"texture": "t", "sprites": [{"name": "BattleEffect/Birth_0_1", "rect": [0, 0, 8, 8], "border": [0, 0, 0, 0], "ppu": 64}]})");
+    fs::create_directories(root / "assets" / "View");
+    Write(root / "assets" / "View" / "ObjectLooks.json", R"({
+      "sprites": [{"name": "Effect/Spark", "shape": "disc"}],
+      "controllers": [
+        {"name": "Ring.controller", "states": [{"clip": "Ring", "frames": ["BattleEffect/Birth_0_1", "Effect/Spark", "BattleEffect/Birth_0_9"]}]},
+        {"name": "Still.controller", "states": [{"clip": "Still", "frames": []}]},
+        {"name": "Late.controller", "states": [{"clip": "Late", "frames": ["CommonUI/headBig_0"]}]}],
+      "triggers": {"Chest": {"states": [{"clip": "Open", "frames": ["Chest/open"]}]}},
+      "traps": {"Flame": {"states": [{"clip": "0", "frames": ["BattleEffect/Birth_0_1"]}]}}})");
+    std::vector<std::string> described;
+    for (const Finding& f : CheckTemplatePictures(root / "assets", root / "content")) described.push_back(Describe(f));
+    const std::string none = "\" names a picture no object look and no atlas sheet the view registers holds";
+    EXPECT_EQ(described,
+              (std::vector<std::string>{
+                  "View/ObjectLooks.json column controllers Ring.controller clip Ring frames: \"BattleEffect/Birth_0_9" + none,
+                  "View/ObjectLooks.json column controllers Late.controller clip Late frames: \"CommonUI/headBig_0\" names a picture of the "
+                  "atlas CommonUI, whose sheet the sprite library holds only once a panel asks for it: the file is read before",
+                  "View/ObjectLooks.json column triggers Chest clip Open frames: \"Chest/open" + none}));
+}
+
 TEST_F(PictureCheckTest, ContentBuiltWithoutSheetsIsOneFinding) {
     fs::remove_all(root / "content" / "art");
     const auto findings = CheckPictures(root / "assets", root / "content", {});

@@ -16,14 +16,19 @@
 #include <limits>
 
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+#include "config/tables/OpenTreasureConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
+#include "core/audio/AudioClipManager.h"
 #include "core/text/UtilsText.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/common/GatedPopups.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/PlainControls.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Fonts.h"
+#include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -561,6 +566,121 @@ TEST_F(SharedPopups, TheRewardRevealStepsThroughEveryRewardAndClosesAfterTheLast
     Settle();
     EXPECT_TRUE(d.State("").visible);
     EXPECT_EQ(d.ReadText("Item/Name"), "钻石 42枚");
+}
+
+// The reveal's sounds (heard through the recording player): the chest's as an animated reveal
+// begins, then each reward's by its kind as it is shown; the chest gets its colour's animation.
+class RevealSounds : public SharedPopups {
+protected:
+    void SetUp() override {
+        SharedPopups::SetUp();
+        auto player = std::make_unique<audio::RecordingSoundPlayer>();
+        sounds = player.get();
+        audio::SoundPlayer::SetShared(std::move(player));
+        core::AudioClipManager::SetTemplateReader([](std::string_view path) -> std::optional<std::vector<core::AudioClipManager::ClipEntry>> {
+            if (path != core::AudioClipManager::kEffectTemplate) return std::nullopt;
+            std::vector<core::AudioClipManager::ClipEntry> clips;
+            for (const char* name : {"OpenUITreasure", "UITreasureDiamond", "UITreasureSkin", "UITreasureCharacter",
+                                     "UITreasureCardPackage", "UITreasureCard", "UITreasureNormalGetReward", "UnlockChime"}) {
+                clips.push_back({name, audio::MakeClip(name, 1)});
+            }
+            return clips;
+        });
+        core::AudioClipManager::Init();
+        savedLoader = UIGoodsItem::controllerLoader;
+        UIGoodsItem::controllerLoader = [](const std::string& path) {
+            auto c = std::make_shared<engine::AnimatorController>();
+            c->name = path;
+            engine::AnimatorState state;
+            state.name = "Play";
+            state.clip = std::make_shared<engine::AnimationClip>();
+            c->layers.push_back({"Base Layer", {state}, ""});
+            return std::shared_ptr<const engine::AnimatorController>(c);
+        };
+        Rows settings;
+        for (const char* kind : {"OpenUI", "UITreasureDiamond", "UITreasureSkin", "UITreasureCharacter", "UITreasureCardPackage",
+                                 "UITreasureCard", "UITreasureNormalGetReward"}) {
+            const std::string sound = std::string(kind) == "OpenUI" ? "OpenUITreasure" : kind;
+            settings.push_back({std::string(kind) + (std::string(kind) == "OpenUI" ? "TreasureSoundEffect" : "SoundEffect"),
+                                {{"Value2", sound}}});
+        }
+        tables->Table("BaseSettingConfig", settings, true);
+        tables->Table("PropertyConfig", {{"Hero", {}}}, true);
+        tables->Table("CardPackageConfig", {{"Pack", {}}}, true);
+        tables->Table("CardConfig", {{"Card", {}}}, true);
+        tables->Table("UnlockItemConfig", {{"7", {{"UnlockSoundEffect", "UnlockChime"}}}}, true);
+        tables->Load();
+    }
+    void TearDown() override {
+        UIGoodsItem::controllerLoader = savedLoader;
+        core::AudioClipManager::ResetForTesting();
+        core::AudioClipManager::SetTemplateReader(nullptr);
+        audio::SoundPlayer::SetShared(nullptr);
+        SharedPopups::TearDown();
+    }
+    std::vector<std::string> Played() const {
+        std::vector<std::string> out;
+        for (const auto& r : sounds->Records()) out.push_back(r.clip->name);
+        return out;
+    }
+    static std::shared_ptr<const config::OpenTreasureItemConfigRow> Reward(int type, std::string itemId) {
+        auto row = std::make_shared<config::OpenTreasureItemConfigRow>();
+        row->Type = type;
+        row->Rarity = 1;
+        row->itemId = std::move(itemId);
+        row->RangeNum = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{3});
+        return row;
+    }
+    static std::shared_ptr<const config::OpenTreasureConfigRow> Chest(int colour) {
+        auto chest = std::make_shared<config::OpenTreasureConfigRow>();
+        chest->TreasureColor = colour;
+        return chest;
+    }
+    audio::RecordingSoundPlayer* sounds = nullptr;
+    std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> savedLoader;
+};
+
+TEST_F(RevealSounds, ADiamondRevealPlaysTheChestSoundThenTheDiamondSound) {
+    Popups::ShowOpenTreasureNotification(Chest(2), {Reward(0, "")}, false, 0);
+    Settle();
+    EXPECT_EQ(Played(), (std::vector<std::string>{"OpenUITreasure", "UITreasureDiamond"}));
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::OpenTreasureNotification);
+    const auto* chest = d.Get("Effect/Treasure").GetComponent<engine::Animator>();
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(chest->Controller(), nullptr);
+    EXPECT_EQ(chest->Controller()->name, "Assets.Resources.Animation.UI.OpenTreasure2.OpenTreasure2_Controller.controller");
+
+    // Without the animation the chest stays silent and loses its animation; the reward still sounds.
+    Popups::ShowOpenTreasureNotification(nullptr, {Reward(6, "")}, true, 0);
+    Settle();
+    EXPECT_EQ(Played(), (std::vector<std::string>{"OpenUITreasure", "UITreasureDiamond", "UITreasureDiamond"}));
+    EXPECT_EQ(chest->Controller(), nullptr);
+    EXPECT_FALSE(d.Get("Effect/Treasure").GetComponent<engine::Image>()->Enabled());
+}
+
+TEST_F(RevealSounds, EachRewardSoundsByItsKindAsTheButtonStepsToIt) {
+    struct Case {
+        int type;
+        const char* itemId;
+        const char* sound;
+    };
+    const Case cases[] = {{0, "", "UITreasureDiamond"},       {6, "", "UITreasureDiamond"},
+                          {1, "Scat3", "UITreasureSkin"},     {2, "Hero", "UITreasureCharacter"},
+                          {4, "Pack", "UITreasureCardPackage"}, {5, "Card", "UITreasureCard"},
+                          {8, "2", "UITreasureNormalGetReward"}, {11, "2", "UITreasureNormalGetReward"},
+                          {3, "7", "UnlockChime"}};
+    std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> rewards;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        rewards.push_back(Reward(c.type, c.itemId));
+        expected.emplace_back(c.sound);
+    }
+    Popups::ShowOpenTreasureNotification(nullptr, rewards, true, 0);
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::OpenTreasureNotification);
+    for (std::size_t i = 1; i < rewards.size(); ++i) d.Click("Item/NextBtn");
+    EXPECT_EQ(Played(), expected);
+    EXPECT_TRUE(d.State("").visible) << "the last reward is shown";
 }
 
 TEST_F(SharedPopups, ABoxGrantedUnopenedIsRevealedAsTheBoxWithItsPictureAndCount) {

@@ -24,6 +24,7 @@
 #include "ui/hud/UIMobileControl.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/run/CardRewardNotification.h"
+#include "ui/widgets/SpriteManager.h"
 #include "ui/social/RegisterSocial.h"
 #include "common/TreePaths.h"
 
@@ -33,6 +34,8 @@ class HudWorld : public BundlePopupWorld {
 protected:
     void SetUp() override {
         BundlePopupWorld::SetUp();
+        // The sprite caches live for the process: an earlier case's sheets are not this one's.
+        SpriteManager::ResetAll();
         // The account store reads the shipped settings table.
         std::ifstream table(tree_paths::SourceDir() + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
         std::stringstream text;

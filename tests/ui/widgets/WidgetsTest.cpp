@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
 #include "ui/widgets/GlideSequence.h"
@@ -109,6 +110,71 @@ TEST_F(WidgetsTest, ImageCyclesItsSpritesAndRestartsOnEnable) {
     empty.SetActive(false);
     empty.AddComponent<AutoChangeImageSprite>();
     EXPECT_NO_THROW(empty.SetActive(true));  // the engine logs the empty list; the frame goes on
+}
+
+// An image follows its animator's frames; one made for an animator alone is drawn only while a
+// frame shows, so that a controller without frames leaves no plain rectangle.
+TEST_F(WidgetsTest, AnImageShowsItsAnimatorsFramesAndAnOwnImageOnlyWhileOneShows) {
+    const auto controller = [](const std::string& name, float length, bool loop, int frames) {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->name = name;
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = name;
+        clip->length = length;
+        clip->loop = loop;
+        engine::AnimatorState state;
+        state.name = name;
+        state.clip = clip;
+        c->layers.emplace_back();
+        c->layers.back().states.push_back(std::move(state));
+        for (int i = 0; i < frames; ++i) {
+            c->clipFrames[name].push_back(engine::Sprite::Create(engine::Texture::Solid(name + std::to_string(i), 2, 2, engine::Color::White())));
+        }
+        return c;
+    };
+    const auto name = [](const engine::Image& image) { return image.sprite ? image.sprite->GetTexture()->Name() : std::string("-"); };
+    // Short frames, so that the order of the animator's and the image's updates does not matter.
+    const auto run = [this](float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.01f) world_.Frame(0.01);
+    };
+    // A row's picture under a looping glow of four frames in 0.4 s.
+    engine::GameObject& glow = Make("Glow");
+    auto& picture = glow.AddComponent<engine::Image>();
+    picture.sprite = engine::Sprite::Create(engine::Texture::Solid("row", 2, 2, engine::Color::White()));
+    auto& glowAnimator = glow.AddComponent<engine::Animator>();
+    ImageFollowsAnimator::On(glow);
+    ImageFollowsAnimator::On(glow);
+    EXPECT_EQ(glow.GetComponents<ImageFollowsAnimator>().size(), 1u);
+    glowAnimator.SetController(controller("glow", 0.4f, true, 0));
+    run(0.05f);
+    EXPECT_EQ(name(picture), "row") << "a clip without frames leaves the picture";
+    glowAnimator.SetController(controller("glow", 0.4f, true, 4));
+    std::vector<std::string> shown;
+    run(0.05f);
+    for (int i = 0; i < 5; ++i) {  // at 0.05 s, 0.15 s, ... 0.45 s
+        shown.push_back(name(picture));
+        run(0.1f);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"glow0", "glow1", "glow2", "glow3", "glow0"}));
+
+    engine::GameObject& flash = Make("Flash");
+    auto& flashAnimator = flash.AddComponent<engine::Animator>();
+    ImageFollowsAnimator::WithOwnImage(flash);
+    auto* own = flash.GetComponent<engine::Image>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->Enabled());
+    EXPECT_FALSE(own->raycastTarget);
+    run(0.05f);
+    EXPECT_FALSE(own->Enabled()) << "no controller, no frame";
+    flashAnimator.SetController(controller("flash", 0.5f, false, 5));
+    run(0.05f);
+    EXPECT_TRUE(own->Enabled());
+    EXPECT_EQ(name(*own), "flash0");
+    run(1.0f);
+    EXPECT_EQ(name(*own), "flash4") << "a clip played once holds its last frame";
+    flashAnimator.SetController(controller("still", 0.6f, true, 0));
+    run(0.05f);
+    EXPECT_FALSE(own->Enabled());
 }
 
 TEST_F(WidgetsTest, ShakeStaysAroundItsBaseAndFollowCopiesItsTarget) {
