@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "battle/characters/PlayerDataText.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
 #include "platform/save/SaveFile.h"
@@ -1296,6 +1297,15 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
         }
         return given;
     };
+    // Whether a player left a level with gold ("leaving LEVEL player N DATA", as both peers print).
+    const auto pickedGold = [](const std::string& output, int player) {
+        for (const auto& [at, data] : HeroData(output, "leaving")) {
+            if (at.second != player) continue;
+            const auto money = data.find(static_cast<int>(battle::SerializeKey::PropertyHolderMoney));
+            if (money != data.end() && !money->second.empty() && money->second != "0") return true;
+        }
+        return false;
+    };
     // Each run in a folder of its own, kept when a check fails.
     const fs::path base = out;
     for (const Run& run : runs) {
@@ -1330,9 +1340,20 @@ TEST_F(MatchProcess, ARunWhoseHeroesPickUpCardsAndGoldLeavesThoseTasksProgressOn
                 wanted.push_back({kDaily, kActivateCardDaily, master ? 1 : (!before && given.back() ? 1 : 0)});
             }
             for (const Row& want : wanted) {
-                EXPECT_EQ(rows[std::make_pair(want.kind, want.task)], want.num) << stem << (master ? " (the master)" : "") << ": task " << want.task << "\n"
-                                                                  << output;
+                const int got = rows[std::make_pair(want.kind, want.task)];
+                if (want.task == kGoldAchievement && !pickedGold(output, actor)) {
+                    // Which heroes walk over the drops is the bots' play, which a loaded machine
+                    // changes: a hero seen with no gold at a level's end may still pick some after.
+                    EXPECT_LE(got, want.num) << stem << ": task " << want.task << "\n" << output;
+                    continue;
+                }
+                EXPECT_EQ(got, want.num) << stem << (master ? " (the master)" : "") << ": task " << want.task << "\n"
+                                         << output;
             }
+        }
+        if (!run.master.empty() && run.master.back().task == kGoldAchievement) {
+            const std::string output = Read(out / (byActor.begin()->second + ".out"));
+            EXPECT_TRUE(pickedGold(output, 1) || pickedGold(output, 2)) << "no hero picked up gold:\n" << output;
         }
         ExpectNoUnfilledHook();
     }

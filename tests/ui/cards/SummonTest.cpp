@@ -31,6 +31,7 @@
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "ui/common/EffectSounds.h"
 #include "ui/common/PlainControls.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/cards/CardViews.h"
@@ -549,15 +550,7 @@ protected:
     };
     void SetUp() override {
         SummonWindow::SetUp();
-        auto player = std::make_unique<audio::RecordingSoundPlayer>();
-        sounds = player.get();
-        audio::SoundPlayer::SetShared(std::move(player));
-        core::AudioClipManager::SetTemplateReader([](std::string_view path) -> std::optional<std::vector<core::AudioClipManager::ClipEntry>> {
-            if (path != core::AudioClipManager::kEffectTemplate) return std::nullopt;
-            return std::vector<core::AudioClipManager::ClipEntry>{{"UI/summonCard", audio::MakeClip("summonCard", 2)},
-                                                                 {"UI/summonCardShort", audio::MakeClip("summonCardShort", 1)}};
-        });
-        core::AudioClipManager::Init();
+        sounds.emplace(std::vector<EffectSounds::Clip>{{"UI/summonCard", "summonCard", 2}, {"UI/summonCardShort", "summonCardShort", 1}});
         savedLoader = UIGoodsItem::controllerLoader;
         UIGoodsItem::controllerLoader = [this](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
             std::string bigCard;
@@ -577,16 +570,10 @@ protected:
     }
     void TearDown() override {
         UIGoodsItem::controllerLoader = savedLoader;
-        core::AudioClipManager::ResetForTesting();
-        core::AudioClipManager::SetTemplateReader(nullptr);
-        audio::SoundPlayer::SetShared(nullptr);
+        sounds.reset();
         SummonWindow::TearDown();
     }
-    std::vector<std::string> Played() const {
-        std::vector<std::string> out;
-        for (const auto& r : sounds->Records()) out.push_back(r.clip->name);
-        return out;
-    }
+    std::vector<std::string> Played() const { return sounds->Played(); }
     static std::string Fast(int r) { return "Assets.Resources.Animation.UI.FastCard" + std::to_string(r) + ".Fastcard" + std::to_string(r) + ".controller"; }
     static std::string Slap(int r) { return "Assets.Resources.Animation.UI.SummonCard" + std::to_string(r) + ".summon" + std::to_string(r) + ".controller"; }
     static std::string Light(int r) {
@@ -608,7 +595,7 @@ protected:
         return out;
     }
 
-    audio::RecordingSoundPlayer* sounds = nullptr;
+    std::optional<EffectSounds> sounds;
     std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> savedLoader;
     std::vector<Asked> asked;
     std::string missing;

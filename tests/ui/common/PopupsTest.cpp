@@ -23,6 +23,7 @@
 #include "ui/framework/DesignSize.h"
 #include "ui/common/GatedPopups.h"
 #include "ui/common/GoodsItem.h"
+#include "ui/common/EffectSounds.h"
 #include "ui/common/PlainControls.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Fonts.h"
@@ -574,19 +575,12 @@ class RevealSounds : public SharedPopups {
 protected:
     void SetUp() override {
         SharedPopups::SetUp();
-        auto player = std::make_unique<audio::RecordingSoundPlayer>();
-        sounds = player.get();
-        audio::SoundPlayer::SetShared(std::move(player));
-        core::AudioClipManager::SetTemplateReader([](std::string_view path) -> std::optional<std::vector<core::AudioClipManager::ClipEntry>> {
-            if (path != core::AudioClipManager::kEffectTemplate) return std::nullopt;
-            std::vector<core::AudioClipManager::ClipEntry> clips;
-            for (const char* name : {"OpenUITreasure", "UITreasureDiamond", "UITreasureSkin", "UITreasureCharacter",
-                                     "UITreasureCardPackage", "UITreasureCard", "UITreasureNormalGetReward", "UnlockChime"}) {
-                clips.push_back({name, audio::MakeClip(name, 1)});
-            }
-            return clips;
-        });
-        core::AudioClipManager::Init();
+        std::vector<EffectSounds::Clip> clips;
+        for (const char* name : {"OpenUITreasure", "UITreasureDiamond", "UITreasureSkin", "UITreasureCharacter",
+                                 "UITreasureCardPackage", "UITreasureCard", "UITreasureNormalGetReward", "UnlockChime"}) {
+            clips.push_back({name, name, 1});
+        }
+        sounds.emplace(std::move(clips));
         savedLoader = UIGoodsItem::controllerLoader;
         UIGoodsItem::controllerLoader = [](const std::string& path) {
             auto c = std::make_shared<engine::AnimatorController>();
@@ -613,16 +607,10 @@ protected:
     }
     void TearDown() override {
         UIGoodsItem::controllerLoader = savedLoader;
-        core::AudioClipManager::ResetForTesting();
-        core::AudioClipManager::SetTemplateReader(nullptr);
-        audio::SoundPlayer::SetShared(nullptr);
+        sounds.reset();
         SharedPopups::TearDown();
     }
-    std::vector<std::string> Played() const {
-        std::vector<std::string> out;
-        for (const auto& r : sounds->Records()) out.push_back(r.clip->name);
-        return out;
-    }
+    std::vector<std::string> Played() const { return sounds->Played(); }
     static std::shared_ptr<const config::OpenTreasureItemConfigRow> Reward(int type, std::string itemId) {
         auto row = std::make_shared<config::OpenTreasureItemConfigRow>();
         row->Type = type;
@@ -636,7 +624,7 @@ protected:
         chest->TreasureColor = colour;
         return chest;
     }
-    audio::RecordingSoundPlayer* sounds = nullptr;
+    std::optional<EffectSounds> sounds;
     std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> savedLoader;
 };
 
