@@ -57,12 +57,15 @@ std::optional<Buffer> ReadWhole(const std::filesystem::path& file) {
     Buffer bytes;
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec) bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (!bytes.empty()) {
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
     char chunk[65536];
     while (in) {
         in.read(chunk, sizeof chunk);
         const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
         const std::size_t at = bytes.size();
         bytes.resize(at + got);
         std::memcpy(bytes.data() + at, chunk, got);
