@@ -242,22 +242,26 @@ void Animator::Step(float dt) {
     }
 }
 
-void Animator::ShowFrame() {
-    if (!controller_ || layers_.empty()) return;
+std::shared_ptr<const Sprite> Animator::CurrentFrame() const {
+    if (!controller_ || layers_.empty()) return nullptr;
     const auto& run = layers_.front();
     const auto& st = controller_->layers.front().states[static_cast<std::size_t>(run.state)];
-    if (!st.clip || controller_->clipFrames.empty()) return;
+    if (!st.clip || controller_->clipFrames.empty()) return nullptr;
     const auto frames = controller_->clipFrames.find(st.clip->name);
-    if (frames == controller_->clipFrames.end() || frames->second.empty()) return;
-    auto* renderer = GetGameObject().GetComponent<SpriteRenderer>();
-    if (!renderer) return;
+    if (frames == controller_->clipFrames.end() || frames->second.empty()) return nullptr;
     const float len = st.clip->length;
     float t = st.clip->loop ? std::fmod(run.time, len) : std::min(run.time, len);
     if (t < 0) t = 0;
     const auto count = frames->second.size();
     std::size_t i = static_cast<std::size_t>(t / len * static_cast<float>(count));
     if (i >= count) i = count - 1;
-    renderer->sprite = frames->second[i];
+    return frames->second[i];
+}
+
+void Animator::ShowFrame() {
+    auto frame = CurrentFrame();
+    if (!frame) return;
+    if (auto* renderer = GetGameObject().GetComponent<SpriteRenderer>()) renderer->sprite = std::move(frame);
 }
 
 void Animator::Update() {

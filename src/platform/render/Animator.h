@@ -141,6 +141,9 @@ public:
 
     // Advances by dt seconds (Update calls it with the world's scaled delta).
     void Step(float dt);
+    // The frame the first layer's clip shows now; null when that clip has no frames. Update puts
+    // it on the object's sprite renderer; a UI image can show it too.
+    std::shared_ptr<const Sprite> CurrentFrame() const;
 
     // Every fired clip event, in order.
     Signal<const AnimationEvent&> onAnimationEvent;

@@ -1,7 +1,6 @@
 #include "ui/widgets/Widgets.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "platform/engine/GameObject.h"
@@ -141,19 +140,8 @@ void ImageFollowsAnimator::WithOwnImage(engine::GameObject& go) {
 void ImageFollowsAnimator::Update() {
     auto* image = GetGameObject().GetComponent<engine::Image>();
     if (image == nullptr) return;
-    const auto frame = [this]() -> std::shared_ptr<const engine::Sprite> {
-        auto* animator = GetGameObject().GetComponent<engine::Animator>();
-        if (animator == nullptr || !animator->Controller() || animator->LayerCount() == 0) return nullptr;
-        const auto clips = animator->GetCurrentAnimatorClipInfo(0);
-        if (clips.empty() || !clips.front().clip) return nullptr;
-        const auto& all = animator->Controller()->clipFrames;
-        const auto frames = all.find(clips.front().clip->name);
-        if (frames == all.end() || frames->second.empty()) return nullptr;
-        const engine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
-        const float t = info.loop ? info.normalizedTime - std::floor(info.normalizedTime) : std::clamp(info.normalizedTime, 0.0f, 1.0f);
-        const std::size_t count = frames->second.size();
-        return frames->second[std::min(count - 1, static_cast<std::size_t>(t * static_cast<float>(count)))];
-    }();
+    const auto* animator = GetGameObject().GetComponent<engine::Animator>();
+    const auto frame = animator != nullptr ? animator->CurrentFrame() : nullptr;
     if (frame) image->sprite = frame;
     if (ownImage_) image->SetEnabled(frame != nullptr);
 }
