@@ -64,8 +64,8 @@
 #include "core/DevBuild.h"
 
 namespace net {
-struct C2S_Count;
-struct S2C_Match;
+class C2S_Count;
+class S2C_Match;
 }  // namespace net
 namespace session {
 class LoginManager;

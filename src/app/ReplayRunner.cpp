@@ -122,7 +122,7 @@ bool StepRecordedTicks(sim::MyTandemManager& manager, const MatchRecord::Session
     int idleFrames = 0;
     constexpr int kIdleFrames = 1000;
     // Building takes a few frames, then one tick a frame; a replay that stops moving ends.
-    for (int frame = 0; result.mismatchTick < 0 && idleFrames < kIdleFrames; ++frame) {
+    while (result.mismatchTick < 0 && idleFrames < kIdleFrames) {
         sim::MyDefaultLockstep* lockstep = manager.Lockstep();
         bool step = false;
         if (lockstep && manager.startState == sim::StartState::STARTED) {

@@ -387,8 +387,8 @@ public:
             return battle->options_.roomUserId ? battle->options_.roomUserId(roomPlayerId) : std::nullopt;
         }
         std::string AssetVersion() override { return battle->options_.assetVersion ? battle->options_.assetVersion() : std::string(); }
-        battle::PropertyRowPtr GetPropertyConfig(const std::string& role, int level) override {
-            return battle::CharacterRows::GetHeroRow(role, level);
+        battle::PropertyRowPtr GetPropertyConfig(const std::string& role, int rowLevel) override {
+            return battle::CharacterRows::GetHeroRow(role, rowLevel);
         }
         engine::GameObject* Instantiate(const std::string& path) override { return battle->MakeHero(path); }
         void LoadScene(const std::string& name) override {
@@ -440,9 +440,9 @@ public:
                     factorTimer_ = -1;
                     ui::DarkFactorNotification* d = dark.Get();
                     if (!d) return;
-                    const sim::ITandemUISelect* held = battle->manager_->OwnUISelect();
+                    const sim::ITandemUISelect* heldSelect = battle->manager_->OwnUISelect();
                     if (!d->isEnd()) {
-                        if (held == d && !startPressed_ && ui::TandemUISelectUtil::IsMasterClient()) {
+                        if (heldSelect == d && !startPressed_ && ui::TandemUISelectUtil::IsMasterClient()) {
                             startPressed_ = true;
                             d->OnClickEnterGame();
                         }
@@ -452,7 +452,7 @@ public:
                         engine::Popup* popup = ui::UINotificationUtil::Cached(ui::UINotificationUtil::NightPatrolContractNotification);
                         auto* contract = popup && popup->IsVisible() ? dynamic_cast<ui::NightPatrolContractNotification*>(popup->Data()) : nullptr;
                         if (contract && contract->isEnd()) return;
-                        if (contract && held == contract) {
+                        if (contract && heldSelect == contract) {
                             if (SkipsMayCount(*contract)) {
                                 contract->OnSkipBtnClick();
                                 return;
@@ -589,9 +589,9 @@ public:
             match::RoomCustomDataManager::Instance().SetPlayerNewCardPackage(std::vector<std::int32_t>(rows.begin(), rows.end()));
         }
         std::optional<std::vector<int>> NewCardPackage(int playerId) override {
-            auto* scene = match::CustomTandemManager::instance;
-            if (!scene) return std::nullopt;
-            return scene->GetNewCardPackage(playerId);
+            auto* tandem = match::CustomTandemManager::instance;
+            if (!tandem) return std::nullopt;
+            return tandem->GetNewCardPackage(playerId);
         }
         // Every peer gives it in its simulation, so the peers' accounts of it compare.
         void PickUpCardPackage(battle::PropertyHolder& holder, const config::CardConfigRow& row) override {

@@ -65,7 +65,8 @@ TEST_F(ProtocolMapTest, CreatesEveryCodeAndFailsOnUnknownOnes) {
     EXPECT_EQ(m->ClassName(), e.name);
   }
   auto created = map.CreateProtocol(74);
-  EXPECT_EQ(typeid(*created), typeid(MoneyData));
+  const BaseProtocol& made = *created;
+  EXPECT_EQ(typeid(made), typeid(MoneyData));
   EXPECT_EQ(static_cast<MoneyData&>(*created).diamond, 0);
   for (int32_t code : {158, 0, -1, 317, 86}) EXPECT_THROW(map.CreateProtocol(code), KeyNotFoundError) << code;
   EXPECT_NO_THROW(map.CreateProtocol<MoneyData>(74));

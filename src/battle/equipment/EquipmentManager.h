@@ -154,7 +154,7 @@ public:
     void PickUpEquipment(sim::FastPhysicsItem* col);
     [[nodiscard]] bool IsEquipment(const sim::FastPhysicsItem& col) const;
     [[nodiscard]] static std::shared_ptr<const config::WeaponConfig::Row> GetConfigRow(const sim::FastPhysicsItem& col);
-    void ChangeWeapon();
+    void ChangeWeapon() override;
     void ChangeEquipmentWeapon(weapons::IEquipment& equipment);
     void ChangeActiveWeapon();
     void ThrowEquipment(weapons::IEquipment& equipment);

@@ -60,7 +60,7 @@ void DailyTaskManager::Init() {
   }
   const std::vector<TaskPlayer> players = World().Players();
   for (auto& [playerId, tasks] : dic) {
-    auto player = std::find_if(players.begin(), players.end(), [&](const TaskPlayer& p) { return p.id == playerId; });
+    auto player = std::find_if(players.begin(), players.end(), [id = playerId](const TaskPlayer& p) { return p.id == id; });
     if (player == players.end()) continue;
     for (auto& task : tasks) task->Init(player->holderIndex);
   }

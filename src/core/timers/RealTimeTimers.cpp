@@ -8,7 +8,7 @@
 namespace core {
 namespace {
 
-int timerIndex = 1;
+int nextTimerIndex = 1;
 
 // The shared pool of records: setting and finishing timers allocates nothing in steady state.
 // It is fetched each time, since the battle clean-up may replace the registered pools.
@@ -20,9 +20,9 @@ void giveBack(std::unique_ptr<RealTimeTimers::Data> d) {
 }
 
 int nextHandle() {
-    int handle = timerIndex;
+    int handle = nextTimerIndex;
     // Wraps to 1 instead of overflowing: handles stay positive, never 0 or -1.
-    timerIndex = timerIndex == INT_MAX ? 1 : timerIndex + 1;
+    nextTimerIndex = nextTimerIndex == INT_MAX ? 1 : nextTimerIndex + 1;
     return handle;
 }
 
@@ -42,7 +42,7 @@ RealTimeTimers::~RealTimeTimers() {
     for (auto& d : dataList_) giveBack(std::move(d));
 }
 
-int RealTimeTimers::TimerIndex() { return timerIndex; }
+int RealTimeTimers::TimerIndex() { return nextTimerIndex; }
 
 int RealTimeTimers::SetTimer(std::function<void()> callBack, float delayTime, int triggerCount, float deltaTime) {
     std::unique_ptr<Data> d = takeData();

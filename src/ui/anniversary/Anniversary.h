@@ -24,7 +24,7 @@
 
 namespace engine {
 class Animator;
-class AnimatorController;
+struct AnimatorController;
 class CanvasGroup;
 class ParticleSystem;
 class Popup;

@@ -593,10 +593,10 @@ void ScrollPanel::Awake() {
         OnClick(ComponentOf<engine::Button>(go), [this, raw] {
             if (raw->IsOnClick) OnClickScrollBtn(raw->index);
         });
-        OnClick(*s->Edit, [this, raw] { raw->OnEditBtnClick(); });
-        OnClick(*s->See, [this, raw] { raw->OnSeeBtnClick(); });
-        OnClick(*s->Wear, [this, raw] { raw->OnWearBtnClick(); });
-        OnClick(*s->Name, [this, raw] { raw->OnNameBtnClick(); });
+        OnClick(*s->Edit, [raw] { raw->OnEditBtnClick(); });
+        OnClick(*s->See, [raw] { raw->OnSeeBtnClick(); });
+        OnClick(*s->Wear, [raw] { raw->OnWearBtnClick(); });
+        OnClick(*s->Name, [raw] { raw->OnNameBtnClick(); });
         baseY_.push_back(ComponentOf<engine::RectTransform>(go).anchoredPosition.y);
         scrolls_.push_back(std::move(s));
     }

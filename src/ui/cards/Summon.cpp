@@ -607,7 +607,7 @@ void SummonCardpoolNotification::Summarise() {
 
 int SummonCardpoolNotification::After(float seconds, std::function<void()> action) {
     const int id = core::VessaTimerManager::Instance().SetTimer(
-        WhileAlive([this, action = std::move(action)] {
+        WhileAlive([action = std::move(action)] {
             action();
         }),
         seconds, 1, 0);

@@ -14,7 +14,7 @@
 
 namespace engine {
 class Animator;
-class AnimatorController;
+struct AnimatorController;
 class Button;
 class CanvasGroup;
 class GameObject;

@@ -522,7 +522,7 @@ void CharacterNotification::OnCharacterBtnClick() {
         return;
     }
     const int index = curSelectCharacter_;
-    UIUtils::ShowToastToBuy(price->moneyType, price->UnlockNeedDiamond, WhileAlive([this, index] {
+    UIUtils::ShowToastToBuy(price->moneyType, price->UnlockNeedDiamond, WhileAlive([index] {
         const player::RolePtr role = RoleAt(index);
         if (!role) return;
         const std::string& hero = HeroAt(index);
@@ -561,7 +561,7 @@ void CharacterNotification::OnUnlockSkinBtnClick() {
     const auto& roles = UIUtils::Account().data().roleDataArray;
     const std::string priceText = UIUtils::GetSkinPriceText(roles, *row);
     const int skin = curSkin_;
-    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), priceText, WhileAlive([this, row, name, skin] {
+    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), priceText, WhileAlive([row, name, skin] {
         // The balance is checked against the price shown (which steps with other owners); the
         // server prices the skin again itself.
         int next = 0;

@@ -45,7 +45,7 @@ constexpr int kSecondTalent = static_cast<int>(player::UnlockItem::SecondTalent)
 constexpr int kPageTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
 constexpr int kPageTipsRightAndTargetLeft = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
 using core::Utils::GetTranslationSafely;
-using S = TalentSubPanel;
+using TP = TalentSubPanel;
 
 std::string BaseText(const std::string& rowId, int entry) { return UIUtils::FastGetBaseI2LocalizeConfigLocalize(rowId, entry); }
 
@@ -134,22 +134,22 @@ void TalentPageView::Hide() { gameObject_->SetActive(false); }
 
 // ---- the plan's bookkeeping --------------------------------------------------------------------
 
-int S::Simulation::GetAddTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
+int TP::Simulation::GetAddTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
     const auto& page = data.myTalentPageDataList.at(static_cast<std::size_t>(pageindex));
     const auto& row = config::TalentConfig::Current().Get(ListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
     std::string reason;
     return player::TalentUtil::CanLevelUpTalent(*row, data, pageindex, reason);
 }
 
-int S::Simulation::GetReduceTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
+int TP::Simulation::GetReduceTalentNum(const player::MyRoleData& data, int pageindex, int talentindex) {
     const auto& page = data.myTalentPageDataList.at(static_cast<std::size_t>(pageindex));
     const auto& row = config::TalentConfig::Current().Get(ListOf(page->row->TalentID).at(static_cast<std::size_t>(talentindex)));
     return player::TalentUtil::CanReduceTalent(data, pageindex, *row);
 }
 
-void S::Simulation::AddMaxdic(int ID, int index) { MaxIndexdic[ID].push_back(index); }
+void TP::Simulation::AddMaxdic(int ID, int index) { MaxIndexdic[ID].push_back(index); }
 
-const std::map<int, std::array<engine::Vector2, S::kNodes>>& S::getTalentBtnPos() {
+const std::map<int, std::array<engine::Vector2, TP::kNodes>>& TP::getTalentBtnPos() {
     static const std::map<int, std::array<engine::Vector2, kNodes>> positions = {
         {1000, {{{505, 470}, {394, 465}, {606, 398}, {476, 369}, {559, 296}, {364, 377}, {432, 286}, {314, 317}, {220, 290}, {343, 222}, {246, 185}, {524, 218}, {555, 127}, {438, 180}, {435, 87}, {316, 102}}}},
         {1001, {{{419, 386}, {329, 445}, {508, 446}, {419, 276}, {377, 180}, {461, 180}, {508, 323}, {596, 370}, {539, 217}, {626, 260}, {626, 110}, {329, 323}, {236, 370}, {291, 217}, {211, 260}, {211, 110}}}},
@@ -171,16 +171,16 @@ const std::map<int, std::array<engine::Vector2, S::kNodes>>& S::getTalentBtnPos(
 
 // ---- creation, show and hide -------------------------------------------------------------------
 
-player::RolePtr S::myRoleData() const { return window_ ? window_->myRoleData() : nullptr; }
+player::RolePtr TP::myRoleData() const { return window_ ? window_->myRoleData() : nullptr; }
 
-bool S::isEditor() const { return window_ && window_->isEditor(); }
+bool TP::isEditor() const { return window_ && window_->isEditor(); }
 
-void S::Awake() {
+void TP::Awake() {
     BaseUIPanel::Awake();
-    ListenReply(&S::OnWearTalentPageCallBack);
-    ListenReply(&S::OnLearnNewTalentCallBack);
-    ListenReply(&S::OnResetNewTalentCallBack);
-    ListenReply(&S::OnLevelUpNewTalentCallBack);
+    ListenReply(&TP::OnWearTalentPageCallBack);
+    ListenReply(&TP::OnLearnNewTalentCallBack);
+    ListenReply(&TP::OnResetNewTalentCallBack);
+    ListenReply(&TP::OnLevelUpNewTalentCallBack);
     const std::string me = "TalentSubPanel";
     bind::NewCharacterNotification_TalentObj w;
     w.Bind(*this);
@@ -257,13 +257,13 @@ void S::Awake() {
         pageBtnArray_.emplace_back(buttons[i]);
         wearBtnArray_.emplace_back(wear);
     }
-    OnClick(*upgradeBtn_, &S::OnUpGradeBtnClick);
-    OnClick(*resetBtn_, &S::OnClickRestBtn);
-    OnClick(*reduceBtn_, &S::OnClickReduceBtn);
-    OnClick(*addBtn_, &S::OnClickAddBtn);
-    OnClick(*maxBtn_, &S::OnClickMaxBtn);
-    OnClick(*rechargeBtn_, &S::OnClickRechargeBtn);
-    OnClick(*uptalentpageBtn_, &S::OnClickTalentpageBtn);
+    OnClick(*upgradeBtn_, &TP::OnUpGradeBtnClick);
+    OnClick(*resetBtn_, &TP::OnClickRestBtn);
+    OnClick(*reduceBtn_, &TP::OnClickReduceBtn);
+    OnClick(*addBtn_, &TP::OnClickAddBtn);
+    OnClick(*maxBtn_, &TP::OnClickMaxBtn);
+    OnClick(*rechargeBtn_, &TP::OnClickRechargeBtn);
+    OnClick(*uptalentpageBtn_, &TP::OnClickTalentpageBtn);
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("TalentedGoldenDust"); row && row->value1_I2Localize && !row->value1_I2Localize->empty()) {
         UIUtils::FastSetTipsBtn(*questionbtn_, row->value1_I2Localize->front(), kPageTipsDownAndTargetUp, kPageTipsRightAndTargetLeft, "提示");
     }
@@ -273,7 +273,7 @@ void S::Awake() {
     }
 }
 
-void S::OnShow() {
+void TP::OnShow() {
     BaseUIPanel::OnShow();
     const player::RolePtr record = myRoleData();
     if (!record) return;
@@ -316,7 +316,7 @@ void S::OnShow() {
     SetStartAnim();
 }
 
-void S::OnHide() {
+void TP::OnHide() {
     if (temproledata_ && curPageIndex_ >= 0) {
         curTalentIndex_ = 0;
         RefreshTalentpoint();
@@ -336,7 +336,7 @@ void S::OnHide() {
     if (auto* r = PageRectOf(*downObj_)) r->anchoredPosition = {r->anchoredPosition.x, -105.0f};
 }
 
-void S::Slide(engine::RectTransform* rect, bool xAxis, float to, float duration) {
+void TP::Slide(engine::RectTransform* rect, bool xAxis, float to, float duration) {
     if (rect == nullptr) return;
     engine::Ref<engine::RectTransform> r(rect);
     startTweens_.push_back(engine::Tweens::To<float>([r, xAxis] { return r ? (xAxis ? r->anchoredPosition.x : r->anchoredPosition.y) : 0.0f; },
@@ -348,7 +348,7 @@ void S::Slide(engine::RectTransform* rect, bool xAxis, float to, float duration)
                                                      to, duration, [r] { return static_cast<bool>(r); }));
 }
 
-void S::SetStartAnim() {
+void TP::SetStartAnim() {
     for (auto& t : startTweens_) {
         if (t) t->Kill(false);
     }
@@ -363,20 +363,20 @@ void S::SetStartAnim() {
                                                      1.0f, 1.2f, [g] { return static_cast<bool>(g); }));
 }
 
-void S::SetResetBtn(bool IsActive) { resetBtn_->GetGameObject().SetActive(IsActive); }
+void TP::SetResetBtn(bool IsActive) { resetBtn_->GetGameObject().SetActive(IsActive); }
 
-void S::OnCloseBtnClick() { RefreshInterface(); }
+void TP::OnCloseBtnClick() { RefreshInterface(); }
 
 // ---- the page refreshes ------------------------------------------------------------------------
 
-player::TalentPagePtr S::ShownPage() const {
+player::TalentPagePtr TP::ShownPage() const {
     if (!temproledata_ || curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= temproledata_->myTalentPageDataList.size()) {
         return nullptr;
     }
     return temproledata_->myTalentPageDataList[static_cast<std::size_t>(curPageIndex_)];
 }
 
-player::TalentRow S::NodeRow(int node) const {
+player::TalentRow TP::NodeRow(int node) const {
     const player::TalentPagePtr page = ShownPage();
     if (!page) return nullptr;
     const auto& ids = ListOf(page->row->TalentID);
@@ -384,23 +384,23 @@ player::TalentRow S::NodeRow(int node) const {
     return config::TalentConfig::Current().Get(ids[static_cast<std::size_t>(node)]);
 }
 
-int S::NodeLevel(const player::MyRoleData& roleData, int node) const {
+int TP::NodeLevel(const player::MyRoleData& roleData, int node) const {
     const player::TalentRow row = NodeRow(node);
     if (!row || curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= roleData.myTalentPageDataList.size()) return 0;
     return LevelOn(*roleData.myTalentPageDataList[static_cast<std::size_t>(curPageIndex_)], row->ID);
 }
 
-std::vector<std::unique_ptr<TalentItemView>>* S::ShownNodes() {
+std::vector<std::unique_ptr<TalentItemView>>* TP::ShownNodes() {
     if (curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= pageViewArray_.size()) return nullptr;
     return &pageViewArray_[static_cast<std::size_t>(curPageIndex_)]->talentItemViewArray();
 }
 
-std::string S::Colored(int lv) const {
+std::string TP::Colored(int lv) const {
     const char* name = TalentNumColor_ == ColorEnum::yellow ? "yellow" : "white";
     return std::string("<color=") + name + ">" + std::to_string(lv) + "</color>";
 }
 
-player::RolePtr S::AccountRole(const std::string& role) const {
+player::RolePtr TP::AccountRole(const std::string& role) const {
     const int index = player::UserDataManager::CharacterNameIndex(role);
     const auto& roles = UIUtils::Account().data().roleDataArray;
     if (index < 0 || static_cast<std::size_t>(index) >= roles.size() || !roles[static_cast<std::size_t>(index)]) {
@@ -410,7 +410,7 @@ player::RolePtr S::AccountRole(const std::string& role) const {
     return roles[static_cast<std::size_t>(index)];
 }
 
-void S::UpdateView(const player::MyRoleData& roleData) {
+void TP::UpdateView(const player::MyRoleData& roleData) {
     for (std::size_t i = 0; i < pageViewArray_.size(); ++i) {
         const bool shown = static_cast<int>(i) == curPageIndex_;
         if (shown) pageViewArray_[i]->Show();
@@ -430,7 +430,7 @@ void S::UpdateView(const player::MyRoleData& roleData) {
     UpdateTalentLevel();
 }
 
-void S::UpdateIsWear(const player::MyRoleData& roleData) {
+void TP::UpdateIsWear(const player::MyRoleData& roleData) {
     if (roleData.myTalentPageDataList.empty()) return;
     const std::vector<int> ids = temproledata_ ? temproledata_->GetTalentPage() : roleData.GetTalentPage();
     for (std::size_t i = 0; i < pageViewArray_.size() && i < pageBtnArray_.size(); ++i) {
@@ -459,7 +459,7 @@ void S::UpdateIsWear(const player::MyRoleData& roleData) {
     }
 }
 
-void S::UpdateDetailPanel(const player::MyRoleData& roleData) {
+void TP::UpdateDetailPanel(const player::MyRoleData& roleData) {
     if (roleData.myTalentPageDataList.empty() || curPageIndex_ < 0 ||
         static_cast<std::size_t>(curPageIndex_) >= roleData.myTalentPageDataList.size()) {
         return;
@@ -496,7 +496,7 @@ void S::UpdateDetailPanel(const player::MyRoleData& roleData) {
     talentName_->text = TalentText(row->Name_I2Localize);
 }
 
-void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
+void TP::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
     TalentIDList_.clear();
     const std::vector<int> ids = temproledata_->GetTalentPage();
     if (curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= ids.size()) {
@@ -556,7 +556,7 @@ void S::ChangedTalentBgSprite(const player::MyRoleData& roleData) {
     }
 }
 
-void S::UpdateTalentLevel() {
+void TP::UpdateTalentLevel() {
     if (curPageIndex_ != 0 && curPageIndex_ != 1) return;
     const player::TalentRow row = NodeRow(curTalentIndex_);
     if (!row) return;
@@ -565,7 +565,7 @@ void S::UpdateTalentLevel() {
     leveltext_->text = "LV " + (planned ? Colored(lv) : std::to_string(lv)) + "/" + std::to_string(row->Level);
 }
 
-engine::Vector2 S::PositionToAnchored(const engine::RectTransform& canvasRect, const engine::RectTransform& rect,
+engine::Vector2 TP::PositionToAnchored(const engine::RectTransform& canvasRect, const engine::RectTransform& rect,
                                       engine::Vector2 axurePos) const {
     const engine::Vector2 size = rect.sizeDelta;
     const float vx = axurePos.x + rect.pivot.x * size.x;
@@ -582,7 +582,7 @@ engine::Vector2 S::PositionToAnchored(const engine::RectTransform& canvasRect, c
     return {centre.x / canvasxscale_ - dx - centre.x / canvasxscale_, centre.y / canvasyscasle_ - dy - centre.y / canvasyscasle_};
 }
 
-void S::OnTalentItemBtnClick(int index) {
+void TP::OnTalentItemBtnClick(int index) {
     curTalentIndex_ = index;
     if (!temproledata_ || !ShownPage()) return;
     UpdateDetailPanel(*temproledata_);
@@ -599,7 +599,7 @@ void S::OnTalentItemBtnClick(int index) {
     UpdateAddAndReduceBtn();
 }
 
-void S::SetOnClickTanlentLight(engine::GameObject& tf) {
+void TP::SetOnClickTanlentLight(engine::GameObject& tf) {
     engine::Transform& light = onclicktalentlight_->GetTransform();
     light.SetLocalScale({1, 1, 1});
     light.SetParent(&tf.Parent()->GetTransform(), true);
@@ -610,7 +610,7 @@ void S::SetOnClickTanlentLight(engine::GameObject& tf) {
     onclicktalentlight_->SetActive(true);
 }
 
-void S::OnTalentPageBtnClick(int index) {
+void TP::OnTalentPageBtnClick(int index) {
     const bool unlocked = UIUtils::Account().data().unlockItemSet.contains(kSecondTalent) || isEditor();
     if (index > 1 || (index == 1 && !unlocked)) {
         Toast("TalentPageNotUnlockedYet");
@@ -639,7 +639,7 @@ void S::OnTalentPageBtnClick(int index) {
     OnTalentItemBtnClick(0);
 }
 
-void S::OnWearBtnClick(int index) {
+void TP::OnWearBtnClick(int index) {
     if (!temproledata_ || index < 0 || static_cast<std::size_t>(index) >= temproledata_->myTalentPageDataList.size()) return;
     const auto& pages = temproledata_->myTalentPageDataList;
     const auto& target = pages[static_cast<std::size_t>(index)];
@@ -660,7 +660,7 @@ void S::OnWearBtnClick(int index) {
     UIUtils::Account().net().SendMessage(m, false);
 }
 
-void S::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& reply) {
+void TP::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& reply) {
     if (reply.rtCode != net::ApiMessage::kSuccess) {
         engine::Logger::Info("穿戴失败！！！！");
         return;
@@ -671,7 +671,7 @@ void S::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& reply) {
 
 // ---- planning and learning ---------------------------------------------------------------------
 
-void S::UpdateAddAndReduceBtn() {
+void TP::UpdateAddAndReduceBtn() {
     const player::TalentRow row = NodeRow(curTalentIndex_);
     if (!row) return;
     const int add = Simulation::GetAddTalentNum(*temproledata_, curPageIndex_, curTalentIndex_);
@@ -689,7 +689,7 @@ void S::UpdateAddAndReduceBtn() {
     unshowTxt_->SetActive(!holder);
 }
 
-void S::SetBtnInteractable(bool IsInter) {
+void TP::SetBtnInteractable(bool IsInter) {
     reduceBtn_->GetGameObject().SetActive(IsInter);
     addBtn_->GetGameObject().SetActive(IsInter);
     maxBtn_->GetGameObject().SetActive(IsInter);
@@ -697,7 +697,7 @@ void S::SetBtnInteractable(bool IsInter) {
     unshowTxt_->SetActive(!IsInter);
 }
 
-void S::UpdateBtnShow() {
+void TP::UpdateBtnShow() {
     const player::TalentPagePtr page = ShownPage();
     if (!page || !page->row) return;
     const auto& ids = ListOf(page->row->TalentID);
@@ -722,7 +722,7 @@ void S::UpdateBtnShow() {
     unshowTxt_->SetActive(curTalentIndex_ != 0);
 }
 
-void S::OnClickAddBtn() {
+void TP::OnClickAddBtn() {
     const player::TalentRow row = NodeRow(curTalentIndex_);
     if (!row) return;
     const int add = Simulation::GetAddTalentNum(*temproledata_, curPageIndex_, curTalentIndex_);
@@ -743,7 +743,7 @@ void S::OnClickAddBtn() {
     UpdateAddAndReduceBtn();
 }
 
-void S::OnClickMaxBtn() {
+void TP::OnClickMaxBtn() {
     TalentNumColor_ = ColorEnum::yellow;
     const player::TalentRow row = NodeRow(curTalentIndex_);
     if (!row) return;
@@ -767,7 +767,7 @@ void S::OnClickMaxBtn() {
     UpdateAddAndReduceBtn();
 }
 
-void S::OnClickReduceBtn() {
+void TP::OnClickReduceBtn() {
     const player::TalentRow row = NodeRow(curTalentIndex_);
     if (!row) return;
     const int red = Simulation::GetReduceTalentNum(*temproledata_, curPageIndex_, curTalentIndex_);
@@ -808,7 +808,7 @@ void S::OnClickReduceBtn() {
     RefreshTotal();
 }
 
-void S::RefreshTotal() {
+void TP::RefreshTotal() {
     if (Totaltalent_ < 1) {
         nokText_->GetGameObject().SetActive(false);
         questionbtn_->GetGameObject().SetActive(false);
@@ -822,7 +822,7 @@ void S::RefreshTotal() {
     nokText_->text = core::Format(BaseText("ConsumeTalentDust", 0), value);
 }
 
-void S::RecordCommittedLevels(const player::MyRoleData& roleData) {
+void TP::RecordCommittedLevels(const player::MyRoleData& roleData) {
     const auto* nodes = ShownNodes();
     if (!nodes || curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= roleData.myTalentPageDataList.size()) return;
     const auto& page = *roleData.myTalentPageDataList[static_cast<std::size_t>(curPageIndex_)];
@@ -840,7 +840,7 @@ void S::RecordCommittedLevels(const player::MyRoleData& roleData) {
     }
 }
 
-void S::OnUpGradeBtnClick() {
+void TP::OnUpGradeBtnClick() {
     if (!ShownPage()) return;
     TalentNumColor_ = ColorEnum::white;
     const bool shortOfPoints = CanLevelUpTotalTalentNum_ < static_cast<int>(simulationAddTalentID_.size());
@@ -879,7 +879,7 @@ void S::OnUpGradeBtnClick() {
     questionbtn_->GetGameObject().SetActive(false);
 }
 
-void S::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& reply) {
+void TP::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& reply) {
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
     if (!record || !temproledata_) return;
     if (reply.rtCode == net::ApiMessage::kSuccess) {
@@ -926,7 +926,7 @@ void S::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& reply) {
     GetTotalTalent();
 }
 
-void S::RefreshTalentpoint() {
+void TP::RefreshTalentpoint() {
     const player::TalentPagePtr page = ShownPage();
     if (!page) return;
     auto& list = page->myTalentDataList;
@@ -943,7 +943,7 @@ void S::RefreshTalentpoint() {
     simulationAddTalent_.clear();
 }
 
-void S::RefreshInterface() {
+void TP::RefreshInterface() {
     simulationAddTalentID_.clear();
     const player::TalentPagePtr page = ShownPage();
     if (!page || Simulation::TalentLeveldic.empty()) return;
@@ -953,7 +953,7 @@ void S::RefreshInterface() {
     }
 }
 
-void S::TaskMyRoData() {
+void TP::TaskMyRoData() {
     const player::RolePtr window = myRoleData();
     if (!window || !temproledata_ || window.get() == temproledata_.get()) return;
     window->myTalentPageDataList = temproledata_->myTalentPageDataList;
@@ -965,7 +965,7 @@ void S::TaskMyRoData() {
     window->normalTalentLevel = temproledata_->normalTalentLevel;
 }
 
-void S::OnClickRestBtn() {
+void TP::OnClickRestBtn() {
     if (!ShownPage()) return;
     if (isEditor()) {
         TaskMyRoData();
@@ -1000,7 +1000,7 @@ void S::OnClickRestBtn() {
     CanLevelUpTotalTalentNum_ = temproledata_->GetTalentPageCanLevelUpNum(curPageIndex_);
 }
 
-void S::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& reply) {
+void TP::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& reply) {
     if (reply.rtCode != net::ApiMessage::kSuccess) return;
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
     if (!record) return;
@@ -1019,7 +1019,7 @@ void S::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& reply) {
     if (auto* strengthen = UIPanelManager::GetPanel<StrengthenSubPanel>()) strengthen->UpdateTalentInfo(*record);
 }
 
-void S::OnLearnBtnClick() {
+void TP::OnLearnBtnClick() {
     if (!isEditor()) return;
     const player::TalentRow row = NodeRow(curTalentIndex_);
     if (!row) return;
@@ -1034,17 +1034,17 @@ void S::OnLearnBtnClick() {
 
 // ---- talent levels -----------------------------------------------------------------------------
 
-int S::TalentLevelKey(int roleIndex, int pageType, int talentLevel) {
+int TP::TalentLevelKey(int roleIndex, int pageType, int talentLevel) {
     return 10000 * (roleIndex + 1) + 1000 * pageType + talentLevel + 1;
 }
 
-void S::GetTalentPageLevel(const player::MyRoleData& roleData) {
+void TP::GetTalentPageLevel(const player::MyRoleData& roleData) {
     if (curPageIndex_ < 0 || static_cast<std::size_t>(curPageIndex_) >= roleData.myTalentPageDataList.size()) return;
     CanLevelUpTotalTalentNum_ = roleData.GetTalentPageCanLevelUpNum(curPageIndex_);
     talentleveltext_->text = std::to_string(CanLevelUpTotalTalentNum_) + "/" + std::to_string(roleData.talentLevel);
 }
 
-void S::GetTalentPageType(const player::MyRoleData& roleData) {
+void TP::GetTalentPageType(const player::MyRoleData& roleData) {
     MoneyNumList_.clear();
     MoneyTypeList_.clear();
     const player::TalentPagePtr page = ShownPage();
@@ -1081,12 +1081,12 @@ void S::GetTalentPageType(const player::MyRoleData& roleData) {
     for (std::size_t i = amounts.size(); i < AllMoneyTypelist_.size(); ++i) AllMoneyTypelist_[i]->SetActive(false);
 }
 
-void S::ChangeUpTalentPage(bool IsShow) {
+void TP::ChangeUpTalentPage(bool IsShow) {
     fullscale_->SetActive(IsShow);
     uptalentpageBtn_->GetGameObject().SetActive(!IsShow);
 }
 
-void S::OnClickTalentpageBtn() {
+void TP::OnClickTalentpageBtn() {
     if (isEditor() || !temproledata_) return;
     if (fullscale_->ActiveInHierarchy()) {
         Toast("TalentPageFulllevel");
@@ -1102,13 +1102,13 @@ void S::OnClickTalentpageBtn() {
     UIUtils::Account().net().SendMessage(m, false);
 }
 
-void S::OnGuideClickTalentpageBtn() { OnClickTalentpageBtn(); }
+void TP::OnGuideClickTalentpageBtn() { OnClickTalentpageBtn(); }
 
-engine::GameObject* S::uptalentpageBtn() const { return uptalentpageBtn_ ? &uptalentpageBtn_->GetGameObject() : nullptr; }
-engine::GameObject* S::addBtn() const { return addBtn_ ? &addBtn_->GetGameObject() : nullptr; }
-engine::GameObject* S::upgradeBtn() const { return upgradeBtn_ ? &upgradeBtn_->GetGameObject() : nullptr; }
+engine::GameObject* TP::uptalentpageBtn() const { return uptalentpageBtn_ ? &uptalentpageBtn_->GetGameObject() : nullptr; }
+engine::GameObject* TP::addBtn() const { return addBtn_ ? &addBtn_->GetGameObject() : nullptr; }
+engine::GameObject* TP::upgradeBtn() const { return upgradeBtn_ ? &upgradeBtn_->GetGameObject() : nullptr; }
 
-bool S::GetIsSendMessage() const {
+bool TP::GetIsSendMessage() const {
     for (std::size_t i = 0; i < MoneyTypeList_.size() && i < MoneyNumList_.size(); ++i) {
         if (!UIUtils::Account().IsMoneyEnough(MoneyTypeList_[i], MoneyNumList_[i])) {
             UIUtils::ShowToastMoneyNotEnough(MoneyTypeList_[i]);
@@ -1118,7 +1118,7 @@ bool S::GetIsSendMessage() const {
     return true;
 }
 
-void S::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& reply) {
+void TP::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& reply) {
     if (reply.rtCode == net::ApiMessage::kSuccess) {
         const player::RolePtr record = AccountRole(reply.role.value_or(""));
         if (!record || !temproledata_) return;
@@ -1140,7 +1140,7 @@ void S::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& reply) {
     }
 }
 
-void S::LevelUpTalentPange(const player::MyRoleData& roleData) {
+void TP::LevelUpTalentPange(const player::MyRoleData& roleData) {
     recordTalentLevel_ += roleData.talentLevel - recordTalentPageLevel_;
     CanLevelUpTotalTalentNum_ = recordTalentLevel_;
     talentleveltext_->text = std::to_string(recordTalentLevel_) + "/" + std::to_string(roleData.talentLevel);

@@ -75,8 +75,8 @@ void BuffGridSubPanel::BuffItem::Init(const BuffSkillData& record, int total, in
     explanation = config::BuffSkillConfig::GetI2LocalizeTerm(row.UISpecial_I2Localize);
     SetShown(&mask->GetGameObject(), false);
     if (engine::Button* btn = buffbtn.Get()) {
-        const auto below = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
-        const auto right = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
+        constexpr int below = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
+        constexpr int right = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
         if (total < 1) {
             tipText = core::Utils::GetTranslationSafely(explanation);
             UIUtils::FastSetTipsBtn(*btn, explanation, below, right, "提示");
@@ -88,7 +88,7 @@ void BuffGridSubPanel::BuffItem::Init(const BuffSkillData& record, int total, in
             btn->onPointerDown.Clear();
             btn->onPointerUp.Clear();
             engine::Ref<engine::GameObject> target = go;
-            btn->onPointerDown.Connect([target, text = tipText, below, right] {
+            btn->onPointerDown.Connect([target, text = tipText] {
                 if (!target) return;
                 Popups::ShowTips(*target, core::Utils::GetTranslationSafely("提示"), text,
                                  static_cast<TipsInit::TipsAndTargetAnchorPoint>(below), static_cast<TipsInit::Align>(right),

@@ -23,7 +23,7 @@
 
 namespace engine {
 class Animator;
-class AnimatorController;
+struct AnimatorController;
 class CanvasGroup;
 class GameObject;
 class Image;

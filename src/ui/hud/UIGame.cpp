@@ -162,7 +162,7 @@ void UIGame::Awake() {
         // The gift-pack window on its benefit, month-card or crystal page.
         for (const auto& [widget, page] : {std::pair{GifBtn, 1}, std::pair{MonthCardBtn, 0}, std::pair{AddCrystalBtn, 2}}) {
             OnClickOpen(widget, "NewGiftPackNotification", N::NewGiftPackNotification,
-                        [page] { PageOpeners::Open(UINotificationUtil::NewGiftPackNotification, page); });
+                        [at = page] { PageOpeners::Open(UINotificationUtil::NewGiftPackNotification, at); });
         }
         // The battle pass (shown only while a season runs).
         OnClickOpen(WarTokenBtn, "NewWarTokenNotification", N::NewWarTokenNotification, [] { UINotificationUtil::ShowNewWarTokenNotification(); });
@@ -173,7 +173,7 @@ void UIGame::Awake() {
         for (const auto& [widget, page] : {std::pair{AnniversaryBtn, 11}, std::pair{DailySignBtn, 1}, std::pair{ActivityInfoBtn, 1},
                                            std::pair{InviteBtn, 3}, std::pair{FirstBtn, 5}, std::pair{TaskBtn, 6}}) {
             OnClickOpen(widget, "HuntingActivityNotification", N::HuntingActivityNotification,
-                        [page] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, page, 0); });
+                        [at = page] { PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, at, 0); });
         }
         OnClickOpen(ActivityBtn, "HuntingActivityNotification", N::HuntingActivityNotification, [this] {
             PageOpeners::Open(UINotificationUtil::HuntingActivityNotification, 0, activityOpenIndex_);

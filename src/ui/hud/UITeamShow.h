@@ -21,7 +21,7 @@
 
 namespace engine {
 class Animator;
-class AnimatorController;
+struct AnimatorController;
 class Button;
 class GameObject;
 class Image;

@@ -135,12 +135,12 @@ void TowerNotification::Bind(const Layout& l) {
     rank.endTimeText = endTimeText_;
     rankTab_ = std::make_unique<TowerRankTab>();
     rankTab_->Create(rank, l.endless);
-    rankTab_->Replies([this](auto& tab, auto member) { ListenReplyForLife(tab, member); });
+    rankTab_->Replies([this](auto& tab, auto member) { this->ListenReplyForLife(tab, member); });
     playTabView_ = std::make_unique<TowerPlayTab>();
     playTabView_->Create({factorGroup_, levelContent_ ? engine::Ref<engine::GameObject>(&levelContent_->GetGameObject()) : engine::Ref<engine::GameObject>()},
                          l.endless);
     // Heard while shown: attached once on each showing, off again on hiding.
-    playTabView_->Replies([this](auto& tab, auto member) { ListenReply(tab, member); });
+    playTabView_->Replies([this](auto& tab, auto member) { this->ListenReply(tab, member); });
 }
 template void TowerNotification::Bind<bind::TowerNotification>(const Layout&);
 template void TowerNotification::Bind<bind::NewDeepDarkNotification>(const Layout&);

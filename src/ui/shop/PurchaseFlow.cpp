@@ -21,7 +21,7 @@ namespace ev = core::EventName;
 PaymentCallbackSettings& PaymentCallbackSettings::Current() {
     static PaymentCallbackSettings settings = [] {
         PaymentCallbackSettings s;
-        if (const char* host = std::getenv("GAME_PAYMENT_CALLBACK_HOST"); host != nullptr && *host != '\0') s.host = host;
+        if (const char* env = std::getenv("GAME_PAYMENT_CALLBACK_HOST"); env != nullptr && *env != '\0') s.host = env;
         return s;
     }();
     return settings;

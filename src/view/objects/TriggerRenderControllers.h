@@ -22,7 +22,7 @@ namespace engine {
 class GameObject;
 class SpriteRenderer;
 class Animator;
-class AnimatorController;
+struct AnimatorController;
 }  // namespace engine
 namespace battle {
 class PropertyHolder;

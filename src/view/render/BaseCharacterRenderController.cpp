@@ -596,7 +596,7 @@ void BaseCharacterRenderController::Transform(const battle::TransformRowData& tr
     const float a = holder != nullptr ? holder->scaleMul.AsFloat() : 1.0f;
     engine::SpriteRenderer* main = characterSpriteRenderer_.Get();
     engine::Transform& root = GetGameObject().GetTransform();
-    if (!savedLooks_) savedLooks_.emplace();
+    if (!savedLooks_) savedLooks_.emplace(std::array<SavedLook, 3>{});
     if (isShouldSave) {
         SavedLook& look = (*savedLooks_)[static_cast<std::size_t>(type)];
         look.animatorController = animator_ ? animator_->Controller() : nullptr;
@@ -655,7 +655,7 @@ void BaseCharacterRenderController::TransformReset(int type) {
 
 void BaseCharacterRenderController::TransformData(int fromType, int toType) {
     if (!IsShapeSlotIndex(fromType) || !IsShapeSlotIndex(toType)) return;
-    if (!savedLooks_) savedLooks_.emplace();
+    if (!savedLooks_) savedLooks_.emplace(std::array<SavedLook, 3>{});
     (*savedLooks_)[static_cast<std::size_t>(toType)] = (*savedLooks_)[static_cast<std::size_t>(fromType)];
 }
 

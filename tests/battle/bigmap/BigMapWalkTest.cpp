@@ -77,7 +77,7 @@ protected:
             s.showCardPackage = [this, raw](double) { raw->events.push_back(At("cards shown")); };
             s.hideCardPackage = [this, raw] { raw->events.push_back(At("cards hidden")); };
             s.portalAnimates = [this](const Cell&) { return portalAnimates; };
-            s.enterLevel = [this, raw](const BigMapLevelEntry& e) {
+            s.enterLevel = [raw](const BigMapLevelEntry& e) {
                 raw->entered.push_back(e);
             };
             p->walk = std::make_unique<BigMapWalk>(p->map, s, p->rng);

@@ -343,7 +343,7 @@ TEST_F(DemoLevel1Bot, ALowHeroesBotDrinksTheHealPotionDuringTheFightAndBothPeers
     // Per peer and tick: hero 1's health.
     std::map<Peer*, std::map<int, int>> hp;
     const auto previous = script;
-    script = [this, previous, &hp](Peer& p, int tick) {
+    script = [previous, &hp](Peer& p, int tick) {
         previous(p, tick);
         if (tick == kLowAt) p.Hero(1)->GetComponent<BaseHealth>()->SetCurHP(kLowHp);
         hp[&p][tick] = p.Hero(1)->GetComponent<BaseHealth>()->curHP();
@@ -391,7 +391,7 @@ TEST_F(DemoLevel1Bot, TheMonstersClawsHurtTheHeroesBesideThemAlikeOnBothPeers) {
     bots = false;
     std::map<Peer*, std::vector<int>> hp;
     const auto previous = script;
-    script = [this, previous, &hp](Peer& p, int tick) {
+    script = [previous, &hp](Peer& p, int tick) {
         previous(p, tick);
         if (tick == 1) {
             // Between the two spawners: the slimes come at (6, 2), the bats at (6, -2).

@@ -785,6 +785,7 @@ TEST_F(Manager, TheTickCallsEveryPassAClassGivesABodyInOrder) {
     EXPECT_EQ(OverriddenPasses(silent), 0);
     EXPECT_EQ(OverriddenPasses(base), kSyncedLateUpdate);
 #else
+    (void)a;
     (void)silent;
     (void)base;
 #endif

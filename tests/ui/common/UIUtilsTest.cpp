@@ -185,8 +185,8 @@ TEST(UIUtilsDates, AUnixTimeReadsAsTheServersUtcPlus8DayInEveryDeviceZone) {
 }
 
 TEST(UIUtilsDates, ElapsedDaysAndSecondsAreMeasuredFromTheDeviceClock) {
-    const std::int64_t now = 1700000000;
-    UIUtils::SetClock([now] { return now; });
+    constexpr std::int64_t now = 1700000000;
+    UIUtils::SetClock([] { return now; });
     EXPECT_FALSE(UIUtils::CheckDayTime(now - 86399, 1));
     EXPECT_TRUE(UIUtils::CheckDayTime(now - 86400, 1));
     EXPECT_FALSE(UIUtils::CheckSecondTime(now - 120));

@@ -670,7 +670,7 @@ TaskStatus RotateToTarget::OnUpdate() {
             IAiUnit* target = bt->world->Holder(bt->targetIndex);
             if (target) {
                 sim::TDVector2 origin = holder->Position();
-                holder->WeaponPosition(origin);
+                (void)holder->WeaponPosition(origin);  // keeps the holder's own position without a weapon
                 const sim::FP desired = HeadingDegrees(origin, target->Position());
                 sim::FP angle = desired;
                 if (!isRotateImmediately) {
