@@ -16,7 +16,9 @@ class SampleFiller final : public FieldVisitor {
   void Visit(const FieldInfo&, int16_t& v) override { v = static_cast<int16_t>(Next() & 0x7fff); }
   void Visit(const FieldInfo&, int32_t& v) override { v = static_cast<int32_t>(Next() * 2654435761u); }
   void Visit(const FieldInfo&, int64_t& v) override {
-    v = static_cast<int64_t>((static_cast<uint64_t>(Next()) << 33) ^ Next());
+    // Two statements: the operands of ^ are drawn in no fixed order.
+    const uint64_t high = static_cast<uint64_t>(Next()) << 33;
+    v = static_cast<int64_t>(high ^ Next());
   }
   void Visit(const FieldInfo&, String& v) override { v = Text(); }
   void Visit(const FieldInfo&, ByteArray& v) override {

@@ -249,6 +249,12 @@ std::uint64_t RunScenario(BroadphaseWorld& w, const std::function<FastPhysicsIte
                           std::vector<TDTransform2D*>& poses, int& hits) {
     std::mt19937 rng(77);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // One draw a statement, y before x: the order of a call's arguments is the compiler's own,
+    // and the digest was pinned with y drawn first.
+    auto pickVector = [&](int lo, int hi) {
+        const int y = pick(lo, hi);
+        return VQ(pick(lo, hi), y, 100);
+    };
     for (int i = 0; i < 300; ++i) poses.push_back(make(i).GetGameObject().GetComponent<TDTransform2D>());
     std::uint64_t digest = 1469598103934665603ull;
     auto mix = [&](std::uint64_t v) {
@@ -258,10 +264,10 @@ std::uint64_t RunScenario(BroadphaseWorld& w, const std::function<FastPhysicsIte
     (void)w;
     for (int t = 0; t < 20; ++t) {
         tick([&] {
-            for (TDTransform2D* p : poses) p->SetPosition(p->position() + VQ(pick(-50, 50), pick(-50, 50), 100));
+            for (TDTransform2D* p : poses) p->SetPosition(p->position() + pickVector(-50, 50));
             for (int c = 0; c < 120; ++c) {
-                const TDVector2 at = VQ(pick(-3000, 3000), pick(-3000, 3000), 100);
-                const TDVector2 size = VQ(pick(50, 800), pick(50, 800), 100);
+                const TDVector2 at = pickVector(-3000, 3000);
+                const TDVector2 size = pickVector(50, 800);
                 const int mask = pick(0, 1) ? -1 : (1 << 8) | (1 << 20);
                 auto all = [&mix, &hits, c](FastPhysicsItems items) {
                     mix(static_cast<std::uint64_t>(c));
@@ -301,8 +307,13 @@ TEST_P(PassWorkers, ParallelCastsGiveTheSameResultsInTheSameOrder) {
         [&](int i) -> FastPhysicsItem& {
             std::mt19937 rng(static_cast<unsigned>(i));
             auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-            return Item("i" + std::to_string(i), layers[i % 4], VQ(pick(-3000, 3000), pick(-3000, 3000), 100),
-                        VQ(pick(20, 300), pick(20, 300), 100));
+            // As in the scenario: one draw a statement, the later argument and y first.
+            auto pickVector = [&](int lo, int hi) {
+                const int y = pick(lo, hi);
+                return VQ(pick(lo, hi), y, 100);
+            };
+            const TDVector2 size = pickVector(20, 300);
+            return Item("i" + std::to_string(i), layers[i % 4], pickVector(-3000, 3000), size);
         },
         [&](const std::function<void()>& synced) { Tick(synced); }, poses, hits);
     EXPECT_GT(hits, 2000);  // the casts do find things

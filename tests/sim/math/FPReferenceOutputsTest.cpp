@@ -201,8 +201,15 @@ TEST(FPReferenceOutputsTest, VectorsOverTheSweep) {
     for (std::size_t i = 0; i < angles.size(); i += 3) {
         // Degrees: most of them within a few turns, the rest anything.
         const FP deg = (i % 2) ? R(angles[i]) : R(angles[i] % (1440 * FP::ONE));
-        const TDVector2 a(R(AnyMagnitude(rng) >> 8), R(AnyMagnitude(rng) >> 8));
-        const TDVector2 c(R(AnyMagnitude(rng) >> 8), R(AnyMagnitude(rng) >> 8));
+        // One draw a statement, y before x: the order of a call's arguments is the compiler's
+        // own, and the digests were pinned with y drawn first.
+        const auto draw = [&rng](int shift) { return R(AnyMagnitude(rng) >> shift); };
+        const auto drawVector = [&draw](int shift) {
+            const FP y = draw(shift);
+            return TDVector2(draw(shift), y);
+        };
+        const TDVector2 a = drawVector(8);
+        const TDVector2 c = drawVector(8);
         rotateByPoint.Add(TDVector2::RotateByPoint(a, c, deg));
         TDVector2 out;
         TDVector2::RotateByPoint(a, c, deg, out);
@@ -210,7 +217,7 @@ TEST(FPReferenceOutputsTest, VectorsOverTheSweep) {
         rotateByOrigin.Add(TDVector2::RotateByOrigin(a, deg));
         TDVector2::RotateByOrigin(a, deg, out);
         rotateByOrigin.Add(out);
-        const TDVector2 v(R(AnyMagnitude(rng) >> 16), R(AnyMagnitude(rng) >> 16));
+        const TDVector2 v = drawVector(16);
         if (v.LengthSquared() >= FP::Zero) {
             normalized.Add(v.normalized());
             normalized.Add(TDVector2::Normalize(v));

@@ -149,8 +149,12 @@ std::uint64_t RunChurn(const ChurnCase& c, int& reinserts, int& pairs) {
       });
       hash.Add(-7);
     } else if (roll == 98) {
-      const AABB q = Box(rng.In(-64, 64) * (One / 2), rng.In(-64, 64) * (One / 2), rng.In(1, 64) * (One / 4),
-                         rng.In(1, 64) * (One / 4));
+      // One draw a statement, the last argument first: the order of a call's arguments is the
+      // compiler's own, and the digests were pinned in this one.
+      const auto fourth = rng.In(1, 64) * (One / 4);
+      const auto third = rng.In(1, 64) * (One / 4);
+      const auto second = rng.In(-64, 64) * (One / 2);
+      const AABB q = Box(rng.In(-64, 64) * (One / 2), second, third, fourth);
       int left = static_cast<int>(rng.In(1, 40));
       bp.Tree().Query(q, [&](int id) {
         hash.Add(id);
@@ -158,8 +162,13 @@ std::uint64_t RunChurn(const ChurnCase& c, int& reinserts, int& pairs) {
       });
       hash.Add(-8);
     } else {
-      RayCastInput in{pm::V(FP::FromRaw(rng.In(-40, 40) * One), FP::FromRaw(rng.In(-40, 40) * One)),
-                      pm::V(FP::FromRaw(rng.In(-40, 40) * One), FP::FromRaw(rng.In(-40, 40) * One)), FP::One};
+      // y before x, as above.
+      const auto point = [&rng] {
+        const FP y = FP::FromRaw(rng.In(-40, 40) * One);
+        return pm::V(FP::FromRaw(rng.In(-40, 40) * One), y);
+      };
+      const auto from = point();
+      RayCastInput in{from, point(), FP::One};
       int n = 0;
       bp.Tree().RayCast(in, [&](const RayCastInput& sub, int id) {
         hash.Add(id);

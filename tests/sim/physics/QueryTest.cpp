@@ -107,14 +107,20 @@ TEST(DetailRaycastTest, NearestHitsOfADenseFieldArePinned) {
   Scene s;
   std::mt19937 rng(4242);
   auto h = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // One draw a statement, y before x: the order of a call's arguments is the compiler's own,
+  // and the hash was pinned with y drawn first.
+  const auto drawVector = [&](int lo, int hi) {
+    const FP y = Q(h(lo, hi), 100);
+    return TDVector2(Q(h(lo, hi), 100), y);
+  };
   for (int i = 0; i < 300; ++i) {
-    const TDVector2 at(Q(h(-3000, 3000), 100), Q(h(-3000, 3000), 100));
-    BoxCollider2D& box = s.AddBox(at, TDVector2(Q(h(20, 300), 100), Q(h(20, 300), 100)));
+    const TDVector2 at = drawVector(-3000, 3000);
+    BoxCollider2D& box = s.AddBox(at, drawVector(20, 300));
     if (i % 4 == 0) box.GetBody()->SetTransform(at, Q(h(-314, 314), 100));
-    if (i % 25 == 0) s.AddBox(at, TDVector2(Q(h(20, 300), 100), Q(h(20, 300), 100)));
+    if (i % 25 == 0) s.AddBox(at, drawVector(20, 300));
   }
   for (int i = 0; i < 150; ++i) {
-    const TDVector2 at(Q(h(-3000, 3000), 100), Q(h(-3000, 3000), 100));
+    const TDVector2 at = drawVector(-3000, 3000);
     s.AddCircle(at, Q(h(10, 150), 100));
     if (i % 30 == 0) s.AddCircle(at, Q(h(10, 150), 100));
   }
@@ -131,9 +137,9 @@ TEST(DetailRaycastTest, NearestHitsOfADenseFieldArePinned) {
   };
   int hits = 0;
   for (int i = 0; i < 3000; ++i) {
-    const TDVector2 a(Q(h(-3200, 3200), 100), Q(h(-3200, 3200), 100));
+    const TDVector2 a = drawVector(-3200, 3200);
     const int reach = i % 5 == 0 ? 0 : (i % 3 == 0 ? 200 : 4000);
-    const TDVector2 b = a + TDVector2(Q(h(-reach, reach), 100), Q(h(-reach, reach), 100));
+    const TDVector2 b = a + drawVector(-reach, reach);
     ColliderFilter filter;
     if (i % 2 == 0) filter = [&](Collider2D* c) { return indexOf(c) % 3 != 0; };
     const auto hit = Detail(s, a, b, AllLayers, filter);

@@ -714,7 +714,8 @@ TEST(ContentCheckScenes, AFloorWhoseAreaTheFloorCannotReadIsNamedWithItsScene) {
       {{entry("FloorTiles", "Grass"), entry("FloorArea", "-23 -13 26 14")}, {}},
       {{entry("FloorArea", " -3  -2 4 5 "), entry("FloorTiles", "Stone")}, {}},
       {{entry("FloorTiles", "Sand"), entry("FloorArea", "0 0 0 0")}, {}},
-      {{entry("FloorTiles", "Grass")}, {at + "\"Grass\"" + missing}},
+      // One entry: an array said as one (a lone braced entry would be the entry itself).
+      {nlohmann::json::array({entry("FloorTiles", "Grass")}), {at + "\"Grass\"" + missing}},
       {{entry("FloorTiles", "Grass"), {{"key", "FloorArea"}, {"objects", nlohmann::json::array()}}}, {at + "\"Grass\"" + missing}},
       {{entry("FloorTiles", "Grass"), entry("FloorArea", "1 2 3")}, {at + "\"1 2 3\"" + unread}},
       {{entry("FloorTiles", "Grass"), entry("FloorArea", "1 2 3 4 5")}, {at + "\"1 2 3 4 5\"" + unread}},
@@ -727,7 +728,7 @@ TEST(ContentCheckScenes, AFloorWhoseAreaTheFloorCannotReadIsNamedWithItsScene) {
       {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 1 2 0"), entry("FloorArea", "0 0 2 2")}, {at + "\"0 1 2 0\"" + inverted}},
       {{entry("FloorTiles", "Grass"), entry("FloorArea", "0 0 2 2"), entry("FloorArea", "0 1 2 0")}, {}},
       // No floor named: its area is not the floor's.
-      {{entry("FloorArea", "4 0 3 1")}, {}},
+      {nlohmann::json::array({entry("FloorArea", "4 0 3 1")}), {}},
       // Both faults of one floor.
       {{entry("FloorTiles", "Gras"), entry("FloorArea", "1 2")},
        {at + "\"Gras\" names no floor tile set (Stone, Grass, Sand)", at + "\"1 2\"" + unread}},
