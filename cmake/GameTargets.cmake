@@ -173,14 +173,19 @@ endfunction()
 # has the test programs' flags and nothing else to wait for, so no test file waits for a
 # library to build it; a program whose flags differ fails on -Winvalid-pch instead of quietly
 # parsing the headers again.
-# ccache caches a file compiled with a precompiled header only when its preprocessed text names
-# the header (-fpch-preprocess). SDL2's programs get _REENTRANT from its package, and a header
-# is used only where the same macros are defined: every test program defines it (the C++
-# compiler's _GNU_SOURCE already asks for everything it would).
+# ccache caches a file compiled with a precompiled header only when GCC's preprocessed text names
+# the header (-fpch-preprocess); clang's header must not record the time it was built
+# (-fno-pch-timestamp), or one cached in another clone is refused as older than its headers.
+# SDL2's programs get _REENTRANT from its package, and a header is used only where the same
+# macros are defined: every test program defines it (the C++ compiler's _GNU_SOURCE already asks
+# for everything it would).
 function(game_test_pch_cacheable target)
   target_compile_definitions(${target} PRIVATE _REENTRANT)
-  if(CCACHE_PROGRAM)
+  if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
 endfunction()
 
