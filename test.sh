@@ -10,5 +10,4 @@ preset=${1:-debug}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(./scripts/build-jobs.sh)"
 # ctest pads every line to the longest test name; fold the padding so logs stay readable.
-# The process cases start sanitized clients of up to 0.9 GB each: as many at once as memory holds.
-ctest --preset "$preset" -j "$(./scripts/build-jobs.sh)" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'
+ctest --preset "$preset" -j "$(./scripts/test-jobs.sh "$preset")" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'

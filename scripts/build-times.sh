@@ -9,7 +9,7 @@
 #
 #   --cpus LIST which cores to pin to (taskset's list, N of them; default 0 to N-1), so that a
 #               shared machine's other work can keep its own
-#   --test      also run the tests as ./test.sh does (ctest -j N on the same cores)
+#   --test      also run the tests as ./test.sh does (scripts/test-jobs.sh's count, same cores)
 #   --ci        run .ci/run in the clone instead (every stage, each tree's peak disk)
 #   --target T  build only these targets (a subset; the figures then say so)
 #   --keep DIR  leave the clone (and its build tree) in DIR instead of deleting it
@@ -117,7 +117,8 @@ else
 fi
 disk tree "build/$preset"
 if ((run_tests)); then
-  step tests ctest --preset "$preset" -j "$cores" "${ctest_args[@]}"
+  # As ./test.sh runs them: its own count of jobs for the preset, on the pinned cores.
+  step tests ctest --preset "$preset" -j "$(taskset -c "$cpus" scripts/test-jobs.sh "$preset")" "${ctest_args[@]}"
   say "   $(grep -E 'tests passed|tests failed' "$work/tests.log")"
   disk tree "build/$preset"
 fi
