@@ -399,9 +399,9 @@ TEST(ObjectLooksControllers, TheShippedLooksHoldTheSummonRevealsControllers) {
 
 // The shipped effects' controllers play their frames in turn: the appearance ring on its effect's
 // sprite renderer once through, holding its last frame; the card flash on the marker's image, which
-// follows its animator.
+// follows its animator; the summon reveal's intro over its step.
 using ShippedLookFrames = ViewWorld;
-TEST_F(ShippedLookFrames, TheAppearanceRingAndTheCardFlashStepThroughTheirFrames) {
+TEST_F(ShippedLookFrames, TheAppearanceRingTheCardFlashAndTheSummonIntroStepThroughTheirFrames) {
     ViewAssets::Install(nullptr);
     const std::string looks = ReadSourceFile("assets/View/ObjectLooks.json");
     // Each frame a stand-in of its own name, as the view's sheets hold them before the looks.
@@ -440,6 +440,22 @@ TEST_F(ShippedLookFrames, TheAppearanceRingAndTheCardFlashStepThroughTheirFrames
     EXPECT_EQ(flashes, (std::vector<std::string>{"BattleEffect/CardActivate_2_1", "BattleEffect/CardActivate_2_2",
                                                  "BattleEffect/CardActivate_2_3", "BattleEffect/CardActivate_2_4",
                                                  "BattleEffect/CardActivate_2_5", "BattleEffect/CardActivate_2_5"}));
+
+    // The summon reveal's special intro spans its 2.65 s step in six frames and holds the burst.
+    engine::GameObject& intro = world.CreateObject("bg");
+    auto& introImage = intro.AddComponent<engine::Image>();
+    intro.AddComponent<engine::Animator>().SetController(
+        ViewAssets::Get().LoadAnimatorController("Assets.Resources.Animation.UI.FastCard3.Fastcard3.controller"));
+    ui::ImageFollowsAnimator::On(intro);
+    std::vector<std::string> intros;
+    Run(0.2f, 0.01f);
+    for (int i = 0; i < 7; ++i) {  // at 0.2 s, 0.64 s, ... 2.84 s
+        intros.push_back(shown(introImage.sprite));
+        Run(0.44f, 0.01f);
+    }
+    EXPECT_EQ(intros, (std::vector<std::string>{"BattleEffect/FastCard_3_1", "BattleEffect/FastCard_3_2", "BattleEffect/FastCard_3_3",
+                                                "BattleEffect/FastCard_3_4", "BattleEffect/FastCard_3_5", "BattleEffect/FastCard_3_6",
+                                                "BattleEffect/FastCard_3_6"}));
     ObjectLooks::Clear();
     engine::SpriteLibrary::Clear();
 }

@@ -170,6 +170,7 @@ void AnniversaryRewardAnimNotification::Awake() {
     btn_ = w.aClose;
     rewardItem_ = w.aItem;
     cakeAnim_ = &Ensure<engine::Animator>(w.aCake->GetGameObject());
+    ImageFollowsAnimator::On(cakeObj());
     rewardObj_ = w.aRewards;
     fireworkEffect_ = &w.aFirework->GetGameObject();
     fireworkPs_ = &Ensure<engine::ParticleSystem>(*fireworkEffect_);

@@ -488,6 +488,7 @@ void GiveController(engine::GameObject* o, const std::string& path) {
     engine::Animator* a = AnimatorOf(o);
     if (a == nullptr || !UIGoodsItem::controllerLoader) return;
     a->SetController(UIGoodsItem::controllerLoader(path));
+    ImageFollowsAnimator::Now(*o);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui {
 
@@ -169,6 +170,8 @@ void OpenTreasureNotification::Awake() {
     engine::GameObject& chest = w.oTreasure->GetGameObject();
     treasureAnimator_ = chest.GetComponent<engine::Animator>();
     if (!treasureAnimator_) treasureAnimator_ = &chest.AddComponent<engine::Animator>();
+    // The chest is its animation's frames: its image is drawn only while they play.
+    ImageFollowsAnimator::WithOwnImage(chest);
     engine::GameObject& groups = *w.oLight;
     for (int i = 1;; ++i) {
         engine::GameObject* g = groups.Find("Type" + std::to_string(i));

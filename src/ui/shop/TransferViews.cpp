@@ -23,6 +23,7 @@
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui {
 
@@ -164,6 +165,7 @@ SkinExchangeView::SkinExchangeView(engine::GameObject& page, TransferState& stat
             // The skin's animation (templates cannot author one).
             engine::GameObject& skin = ui::FindChild<engine::Image>(owner_, *cell, "SkinImg").GetGameObject();
             if (skin.GetComponent<engine::Animator>() == nullptr) skin.AddComponent<engine::Animator>();
+            ui::ImageFollowsAnimator::On(skin);
             ui::FindChild<engine::Button>(owner_, *cell, "ExchangeBtn").onClick.Connect([this, index] { OnExchangeBtnClick(index); });
         }
     }

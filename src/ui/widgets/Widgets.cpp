@@ -137,13 +137,28 @@ void ImageFollowsAnimator::WithOwnImage(engine::GameObject& go) {
     go.GetComponent<ImageFollowsAnimator>()->ownImage_ = true;
 }
 
-void ImageFollowsAnimator::Update() {
+void ImageFollowsAnimator::Now(engine::GameObject& go) {
+    if (auto* follower = go.GetComponent<ImageFollowsAnimator>()) follower->Follow();
+}
+
+void ImageFollowsAnimator::Update() { Follow(); }
+
+void ImageFollowsAnimator::Follow() {
     auto* image = GetGameObject().GetComponent<engine::Image>();
     if (image == nullptr) return;
     const auto* animator = GetGameObject().GetComponent<engine::Animator>();
-    const auto frame = animator != nullptr ? animator->CurrentFrame() : nullptr;
-    if (frame) image->sprite = frame;
-    if (ownImage_) image->SetEnabled(frame != nullptr);
+    auto frame = animator != nullptr ? animator->CurrentFrame() : nullptr;
+    if (frame) {
+        // A picture that is not our last frame is the code's own, which the frames stand over.
+        if (image->sprite != shown_) own_ = image->sprite;
+        image->sprite = frame;
+        shown_ = std::move(frame);
+    } else if (shown_) {
+        if (image->sprite == shown_) image->sprite = own_;
+        shown_.reset();
+        own_.reset();
+    }
+    if (ownImage_) image->SetEnabled(shown_ != nullptr);
 }
 
 // ---- UIShake, TransformFollow ----

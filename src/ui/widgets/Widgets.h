@@ -116,7 +116,8 @@ private:
 };
 
 // An image that shows the frames of the animator on its object: the animator itself draws only
-// through a sprite renderer. A clip without frames leaves the image's sprite as it is.
+// through a sprite renderer. A clip without frames leaves the image's sprite as it is, and when
+// the frames stop the image gets back the picture it had before them.
 class ImageFollowsAnimator final : public engine::Behaviour {
 public:
     // Adds one to the object unless it has one.
@@ -124,12 +125,18 @@ public:
     // The same for an object that holds only the animator: it gets an image of its own, drawn
     // only while a frame is shown (an image without a sprite would be a plain rectangle).
     static void WithOwnImage(engine::GameObject& go);
+    // Shows the animator's frame at once (for a controller just given), so that the image does not
+    // draw its former picture for a frame first; nothing on an object without a follower.
+    static void Now(engine::GameObject& go);
 
 protected:
     void Update() override;
 
 private:
+    void Follow();
     bool ownImage_ = false;
+    std::shared_ptr<const engine::Sprite> shown_;  // the frame last put on the image
+    std::shared_ptr<const engine::Sprite> own_;    // the image's picture under the frames
 };
 
 class UIShake : public engine::Behaviour {

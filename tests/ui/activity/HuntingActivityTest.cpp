@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "net/RecordingRoomTransport.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui/common/LayoutFindings.h"
 #include "ui/framework/DesignSize.h"
@@ -1186,7 +1190,25 @@ protected:
     std::vector<std::string> loaded;
 };
 
+// Each skin cell plays its skin's controller, whose frames its picture shows in turn.
 TEST_F(TransferPages, SkinsTwoAndTwelveLoadTheirOwnControllers) {
+    UIGoodsItem::controllerLoader = [this](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+        loaded.push_back(path);
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->name = path;
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = "Breathe";
+        clip->length = 1.2f;
+        clip->loop = true;
+        engine::AnimatorState state;
+        state.name = "Breathe";
+        state.clip = clip;
+        c->layers.push_back({"Base Layer", {state}, ""});
+        for (const char* frame : {"figure", "figureLower"}) {
+            c->clipFrames["Breathe"].push_back(engine::Sprite::Create(engine::Texture::Solid(frame, 2, 2, engine::Color::White())));
+        }
+        return c;
+    };
     LogIn();
     auto data = std::make_shared<net::S2C_TransferRewardView>();
     data->transferPlayer = 2;
@@ -1202,6 +1224,14 @@ TEST_F(TransferPages, SkinsTwoAndTwelveLoadTheirOwnControllers) {
     EXPECT_FALSE(d.State("Background/Pages/View9/Cells/ExchangeItem2/ExchangeBtn").active) << "taken";
     EXPECT_TRUE(d.State("Background/Pages/View9/Cells/ExchangeItem2/GetTxt").active);
     EXPECT_FALSE(d.State("Background/Pages/View9/Cells/ExchangeItem3").active) << "a cell without a skin";
+    const auto& skin = *d.Get("Background/Pages/View9/Cells/ExchangeItem1/SkinImg").GetComponent<engine::Image>();
+    const auto shown = [&skin] { return skin.sprite ? skin.sprite->GetTexture()->Name() : std::string("-"); };
+    std::set<std::string> seen;
+    for (int i = 0; i < 4; ++i) {  // a sample in each half of the loop, twice
+        Run(0.6f, 0.01f);
+        seen.insert(shown());
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"figure", "figureLower"}));
     d.Click("Background/Pages/View9/Cells/ExchangeItem1/ExchangeBtn");
     ASSERT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 1U);
     EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[0].name.value_or(""), "Hero2");

@@ -646,6 +646,42 @@ TEST_F(RevealSounds, ADiamondRevealPlaysTheChestSoundThenTheDiamondSound) {
     EXPECT_FALSE(d.Get("Effect/Treasure").GetComponent<engine::Image>()->Enabled());
 }
 
+// The chest is drawn only as its opening's frames: once through in its second, the last held
+// behind the reward; a reveal without the animation leaves it undrawn.
+TEST_F(RevealSounds, TheChestIsDrawnAsItsOpeningsFramesOnceThrough) {
+    UIGoodsItem::controllerLoader = [](const std::string& path) {
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->name = path;
+        auto clip = std::make_shared<engine::AnimationClip>();
+        clip->name = "Open";
+        clip->length = 1.0f;
+        clip->loop = false;
+        engine::AnimatorState state;
+        state.name = "Open";
+        state.clip = clip;
+        c->layers.push_back({"Base Layer", {state}, ""});
+        for (int i = 1; i <= 5; ++i) {
+            c->clipFrames["Open"].push_back(
+                engine::Sprite::Create(engine::Texture::Solid("open" + std::to_string(i), 2, 2, engine::Color::White())));
+        }
+        return std::shared_ptr<const engine::AnimatorController>(c);
+    };
+    Popups::ShowOpenTreasureNotification(Chest(1), {Reward(0, "")}, false, 0);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::OpenTreasureNotification);
+    const auto& chest = *d.Get("Effect/Treasure").GetComponent<engine::Image>();
+    const auto shown = [&chest] { return chest.Enabled() && chest.sprite ? chest.sprite->GetTexture()->Name() : std::string("-"); };
+    std::vector<std::string> seen;
+    Run(0.1f, 0.01f);
+    for (int i = 0; i < 6; ++i) {  // at 0.1 s, 0.3 s, ... 1.1 s
+        seen.push_back(shown());
+        Run(0.2f, 0.01f);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"open1", "open2", "open3", "open4", "open5", "open5"}));
+    Popups::ShowOpenTreasureNotification(nullptr, {Reward(6, "")}, true, 0);
+    Run(0.1f, 0.01f);
+    EXPECT_EQ(shown(), "-");
+}
+
 TEST_F(RevealSounds, EachRewardSoundsByItsKindAsTheButtonStepsToIt) {
     struct Case {
         int type;

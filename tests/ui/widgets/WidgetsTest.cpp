@@ -156,6 +156,23 @@ TEST_F(WidgetsTest, AnImageShowsItsAnimatorsFramesAndAnOwnImageOnlyWhileOneShows
         run(0.1f);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"glow0", "glow1", "glow2", "glow3", "glow0"}));
+    // Frames that stop give the row's picture back; one the code gives meanwhile is the picture
+    // they give back then.
+    glowAnimator.SetController(controller("still", 0.4f, true, 0));
+    run(0.05f);
+    EXPECT_EQ(name(picture), "row");
+    glowAnimator.SetController(controller("glow", 0.4f, true, 4));
+    run(0.05f);
+    picture.sprite = engine::Sprite::Create(engine::Texture::Solid("other", 2, 2, engine::Color::White()));
+    run(0.1f);
+    EXPECT_EQ(name(picture), "glow1");
+    glowAnimator.SetController(nullptr);
+    run(0.05f);
+    EXPECT_EQ(name(picture), "other");
+    // A controller just given shows its first frame at once, before any update.
+    glowAnimator.SetController(controller("pulse", 0.4f, true, 2));
+    ImageFollowsAnimator::Now(glow);
+    EXPECT_EQ(name(picture), "pulse0");
 
     engine::GameObject& flash = Make("Flash");
     auto& flashAnimator = flash.AddComponent<engine::Animator>();
