@@ -1042,6 +1042,18 @@ TEST_F(InvitePage, TheInvitersTasksUnlockAtRankFourAndATaskIsClaimedOnceOnTheSer
     EXPECT_EQ(Sent<net::C2S_InviteGetReward>().size(), 2U);
 }
 
+// The invite page with its rows' buttons shown, at every screen: the code and its copy button,
+// the page buttons, the rows and the box row inside the window and none over another.
+TEST_F(InvitePage, TheInvitePageFitsEveryScreen) {
+    LogIn();
+    store->mutableData().hunterLevel = 4;
+    Open(3);
+    BindFriend("p2");
+    Refresh();
+    ASSERT_EQ(RowStates(), (std::vector<std::string>{"get", "go"}));
+    EXPECT_EQ(LayoutFindingsOn("Pages/View4"), "");
+}
+
 TEST_F(InvitePage, ANewcomerWithABoundCodeLandsOnTheBindingPage) {
     LogIn();
     // Bound by the server to another account's code.
