@@ -96,7 +96,9 @@ step() {
 }
 disk() { say "$(printf '%-10s disk %s' "$1" "$(du -sh "$2" | cut -f1)")"; }
 
-say "== $(date -u '+%F %H:%M') UTC, $(git log -1 --format=%h), preset $preset, cores $cpus of $(nproc --all), cache off, load $(cut -d' ' -f1-3 /proc/loadavg)"
+what="preset $preset"
+((run_ci)) && what=".ci/run"
+say "== $(date -u '+%F %H:%M') UTC, $(git log -1 --format=%h), $what, cores $cpus of $(nproc --all), cache off, load $(cut -d' ' -f1-3 /proc/loadavg)"
 if ((run_ci)); then
   # The stages delete their trees as they pass: watch the largest the build folder grows to.
   (peak=0; while sleep 5; do s=$(du -sm build 2>/dev/null | cut -f1); ((${s:-0} > peak)) && peak=$s && echo "$peak" >"$work/ci-disk"; done) &
