@@ -21,6 +21,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/ScrollRect.h"
+#include "ui/common/FramedController.h"
 #include "ui/common/LayoutFindings.h"
 #include "ui/framework/DesignSize.h"
 #include "ui/framework/UIRoot.h"
@@ -1204,22 +1205,9 @@ protected:
 
 // Each skin cell plays its skin's controller, whose frames its picture shows in turn.
 TEST_F(TransferPages, SkinsTwoAndTwelveLoadTheirOwnControllers) {
-    UIGoodsItem::controllerLoader = [this](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+    UIGoodsItem::controllerLoader = [this](const std::string& path) {
         loaded.push_back(path);
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->name = path;
-        auto clip = std::make_shared<engine::AnimationClip>();
-        clip->name = "Breathe";
-        clip->length = 1.2f;
-        clip->loop = true;
-        engine::AnimatorState state;
-        state.name = "Breathe";
-        state.clip = clip;
-        c->layers.push_back({"Base Layer", {state}, ""});
-        for (const char* frame : {"figure", "figureLower"}) {
-            c->clipFrames["Breathe"].push_back(engine::Sprite::Create(engine::Texture::Solid(frame, 2, 2, engine::Color::White())));
-        }
-        return c;
+        return test::FramedController(path, 1.2f, true, {"figure", "figureLower"});
     };
     LogIn();
     auto data = std::make_shared<net::S2C_TransferRewardView>();

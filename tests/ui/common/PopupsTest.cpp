@@ -24,6 +24,7 @@
 #include "ui/common/GatedPopups.h"
 #include "ui/common/GoodsItem.h"
 #include "ui/common/EffectSounds.h"
+#include "ui/common/FramedController.h"
 #include "ui/common/PlainControls.h"
 #include "platform/localization/LocalizationManager.h"
 #include "platform/ui/Fonts.h"
@@ -649,23 +650,7 @@ TEST_F(RevealSounds, ADiamondRevealPlaysTheChestSoundThenTheDiamondSound) {
 // The chest is drawn only as its opening's frames: once through in its second, the last held
 // behind the reward; a reveal without the animation leaves it undrawn.
 TEST_F(RevealSounds, TheChestIsDrawnAsItsOpeningsFramesOnceThrough) {
-    UIGoodsItem::controllerLoader = [](const std::string& path) {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->name = path;
-        auto clip = std::make_shared<engine::AnimationClip>();
-        clip->name = "Open";
-        clip->length = 1.0f;
-        clip->loop = false;
-        engine::AnimatorState state;
-        state.name = "Open";
-        state.clip = clip;
-        c->layers.push_back({"Base Layer", {state}, ""});
-        for (int i = 1; i <= 5; ++i) {
-            c->clipFrames["Open"].push_back(
-                engine::Sprite::Create(engine::Texture::Solid("open" + std::to_string(i), 2, 2, engine::Color::White())));
-        }
-        return std::shared_ptr<const engine::AnimatorController>(c);
-    };
+    UIGoodsItem::controllerLoader = [](const std::string& path) { return test::FramedController(path, 1.0f, false, test::FrameNames("open", 1, 5)); };
     Popups::ShowOpenTreasureNotification(Chest(1), {Reward(0, "")}, false, 0);
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::OpenTreasureNotification);
     const auto& chest = *d.Get("Effect/Treasure").GetComponent<engine::Image>();

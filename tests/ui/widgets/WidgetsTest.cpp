@@ -13,6 +13,7 @@
 #include "platform/render/Animator.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
+#include "ui/common/FramedController.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/widgets/UIRedImageHelper.h"
@@ -116,21 +117,7 @@ TEST_F(WidgetsTest, ImageCyclesItsSpritesAndRestartsOnEnable) {
 // frame shows, so that a controller without frames leaves no plain rectangle.
 TEST_F(WidgetsTest, AnImageShowsItsAnimatorsFramesAndAnOwnImageOnlyWhileOneShows) {
     const auto controller = [](const std::string& name, float length, bool loop, int frames) {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->name = name;
-        auto clip = std::make_shared<engine::AnimationClip>();
-        clip->name = name;
-        clip->length = length;
-        clip->loop = loop;
-        engine::AnimatorState state;
-        state.name = name;
-        state.clip = clip;
-        c->layers.emplace_back();
-        c->layers.back().states.push_back(std::move(state));
-        for (int i = 0; i < frames; ++i) {
-            c->clipFrames[name].push_back(engine::Sprite::Create(engine::Texture::Solid(name + std::to_string(i), 2, 2, engine::Color::White())));
-        }
-        return c;
+        return test::FramedController(name, length, loop, test::FrameNames(name, 0, frames));
     };
     const auto name = [](const engine::Image& image) { return image.sprite ? image.sprite->GetTexture()->Name() : std::string("-"); };
     // Short frames, so that the order of the animator's and the image's updates does not matter.
