@@ -11,7 +11,7 @@
 
 namespace config {
 
-inline constexpr std::array<std::string_view, 9> kViewSheets = {
+inline constexpr std::array<std::string_view, 10> kViewSheets = {
     "Characters",    // the characters' packed pictures, before the looks that name them
     "BattleEffect",  // the effects' frames
     "LevelFloor",    // the level's floor tiles
@@ -21,6 +21,7 @@ inline constexpr std::array<std::string_view, 9> kViewSheets = {
     "BottleIcon",    // the potions' icons: the shop stands' goods and the reward panels' items alike
     "Emoji",         // the emoji bubbles' frames, which their controllers take as the looks are read
     "PlayerCharacter", // the heroes' and skins' figures: the transfer window's skin controllers' frames
+    "Pet",           // the pets' full figures: the frames of the pet controllers the pet panels play
 };
 
 constexpr bool IsViewSheet(std::string_view atlas) {

@@ -10,10 +10,13 @@
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/bind/NewPetsNotification.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/PanelValues.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui::pet {
 
@@ -22,6 +25,20 @@ namespace {
 using core::Utils::GetTranslationSafely;
 
 }  // namespace
+
+engine::Animator& PetAnimatorOf(engine::Image& picture, const std::string& panel) {
+    auto* animator = picture.GetGameObject().GetComponent<engine::Animator>();
+    if (animator == nullptr) throw std::runtime_error(panel + ": the pet picture \"" + picture.GetGameObject().Name() + "\" has no animator");
+    ImageFollowsAnimator::On(picture.GetGameObject());
+    return *animator;
+}
+
+void ShowPetFigure(engine::Image& picture, engine::Animator& animator, const config::PetConfig::Row& row) {
+    social::SetSprite(picture, row.PetSpritePath);
+    picture.SetNativeSize();
+    if (row.AnimatorPath.empty()) return;
+    animator.SetController(UIGoodsItem::controllerLoader ? UIGoodsItem::controllerLoader(row.AnimatorPath) : nullptr);
+}
 
 int PetWindowView::GetSpecialSkillCount(const config::PetAdditionConfig::Row& row) {
     const auto& types = ListOf(row.SkillType);

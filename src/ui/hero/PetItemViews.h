@@ -5,15 +5,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "config/tables/PetAdditionConfig.h"
+#include "config/tables/PetConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/rules/RoleRecords.h"
 
+namespace engine {
+class Animator;
+}
+
 namespace ui::pet {
+
+// The animator of a pet panel's picture (the template's), whose image then shows its frames.
+// std::runtime_error naming the panel when the picture has none.
+[[nodiscard]] engine::Animator& PetAnimatorOf(engine::Image& picture, const std::string& panel);
+
+// The pet's full figure at its native size, and the controller its row names (none when that
+// asset is no controller); a row naming none leaves the animator as it is.
+void ShowPetFigure(engine::Image& picture, engine::Animator& animator, const config::PetConfig::Row& row);
 
 // What the row views ask of the pet window.
 class PetWindowView {

@@ -70,6 +70,7 @@ void NewPetsNotification::Awake() {
     levelTxt_ = w.pwLevel.Get();
     moneyRoot_ = w.pwMoney.Get();
     petImg_ = w.pwPetImg.Get();
+    petAnim_ = &pet::PetAnimatorOf(*petImg_, me);
     getBtn_ = w.pwGet.Get();
     bakeBtn_ = w.pwBake.Get();
     levelupBtn_ = w.pwLevelup.Get();
@@ -177,9 +178,7 @@ void NewPetsNotification::CreatePetsItem() {
 
 void NewPetsNotification::UpdatePetsViewInfo(const player::PetPtr& data) {
     const auto row = config::PetConfig::Current().Get(IdOf(*data));
-    social::SetSprite(*petImg_, row->PetSpritePath);
-    petImg_->SetNativeSize();
-    // The stand-in engine loads no animator controllers: the animator is left as it is.
+    pet::ShowPetFigure(*petImg_, *petAnim_, *row);
     if (data->petlevel == -1) core::Utils::SetUIGrey(petImg_->GetGameObject());
     else core::Utils::SetUINormal(petImg_->GetGameObject());
     nameTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row->Name_I2Localize));

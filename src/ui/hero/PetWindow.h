@@ -21,6 +21,7 @@
 #include "ui/hero/PetItemViews.h"
 
 namespace engine {
+class Animator;
 class Popup;
 }
 
@@ -88,6 +89,7 @@ private:
 
     engine::Ref<engine::GameObject> petItemTemplate_, jewelItemTemplate_, skillItemTemplate_, classRoot_, moneyRoot_, skillInfoObj_;
     engine::Ref<engine::Image> moneyIconImg_, petImg_, skillIconImg_;
+    engine::Ref<engine::Animator> petAnim_;
     engine::Ref<engine::Text> moneyNumTxt_, nameTxt_, typeTxt_, classTxt_, levelTxt_, skillNameTxt_, skillStateTxt_, skillContentTxt_;
     engine::Ref<engine::Button> getBtn_, bakeBtn_, levelupBtn_, equipBtn_, checkSkillBtn_, carryBtn_, takeOffBtn_, skillCloseBtn_;
     engine::Ref<engine::Popup> notification_;

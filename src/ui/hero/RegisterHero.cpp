@@ -1,6 +1,7 @@
 #include "ui/hero/RegisterHero.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/render/Animator.h"
 #include "ui/hero/ArkEffect.h"
 #include "ui/hero/CharacterSheet.h"
 #include "ui/hero/CharacterWindow.h"
@@ -41,6 +42,8 @@ void RegisterHeroPanels() {
     r.TypeOf<CharacterNotification>();
     r.TypeOf<RewardChangeSubPanel>();
     r.TypeOf<NewCharacterInfoNotification>();
+    // The pet window's and the sigil panel's pet pictures (the HUD and the claw machine register it too).
+    r.Register<engine::Animator>("Animator");
 }
 
 }  // namespace ui

@@ -25,6 +25,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CopyRows.h"
+#include "ui/hero/PetItemViews.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/social/SocialWidgets.h"
@@ -110,6 +111,7 @@ void NewPetsGemEquipNotification::Awake() {
     bind::NewPetsGemEquipNotification w;
     w.Bind(*this);
     iconImg_ = w.gePetImg.Get();
+    petAnim_ = &pet::PetAnimatorOf(*iconImg_, me);
     closeBtn_ = w.geClose.Get();
     craftBtn_ = w.geCraft.Get();
     allCraftBtn_ = w.geAllCraft.Get();
@@ -242,8 +244,7 @@ std::string NewPetsGemEquipNotification::TypeName(int kind) const {
 
 void NewPetsGemEquipNotification::UpdateEquipInfo(const player::PetPtr& data) {
     const auto row = config::PetConfig::Current().Get(PetIdOf(*data));
-    social::SetSprite(*iconImg_, row->PetSpritePath);
-    iconImg_->SetNativeSize();
+    pet::ShowPetFigure(*iconImg_, *petAnim_, *row);
     topObj_->SetActive(false);
     CreateSigilItem(data);
     UpdateIntroduceInfo(data);

@@ -20,6 +20,7 @@
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
+class Animator;
 class Popup;
 }
 
@@ -169,6 +170,7 @@ private:
     [[nodiscard]] std::string TypeName(int kind) const;
 
     engine::Ref<engine::Image> iconImg_, topIcon_, jewelRariety_, craftIconImg_, craftInfoIconImg_, lightImg_;
+    engine::Ref<engine::Animator> petAnim_;
     engine::Ref<engine::Button> closeBtn_, craftBtn_, allCraftBtn_, collectBtn_;
     engine::Ref<engine::GameObject> jewelItem_, sigilItem_, sigilList_, topObj_, equipObj_, craftObj_, infoObj_, cloneObj_, itemMask_;
     engine::Ref<engine::Text> topName_, topIntro_, craftInfoNameTxt_, craftInfoIntroTxt_;

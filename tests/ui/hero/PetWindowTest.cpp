@@ -29,6 +29,8 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "ui/common/CommonFixture.h"
+#include "ui/common/FramedController.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/GameServerLink.h"
 #include "ui/common/PlainControls.h"
 #include "ui/common/SpritePaths.h"
@@ -37,6 +39,7 @@
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/SigilEquip.h"
+#include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
 
 namespace ui::pettest {
@@ -55,17 +58,19 @@ constexpr int kDiamond = 0;
 constexpr int kCrystal = 4;
 constexpr int kMight = 3001, kGreatMight = 3002, kGuard = 3101, kSoul = 3401;
 
-// Cat: slots of kinds 0, 2, 1, 3, 4; its special skill (the first pet skill) opens at level 10.
-// Dog is not for sale; Fox costs 600 diamonds. Cat's level rows cost 10 diamonds each, level 3
+// Cat: slots of kinds 0, 2, 1, 3, 4; its special skill (the first pet skill) opens at level 10; its
+// figure plays "Anim/Cat". Dog is not for sale and names no controller; Fox costs 600 diamonds and
+// names an asset that is no controller. Cat's level rows cost 10 diamonds each, level 3
 // costs 5 crystals and 10 diamonds, and a row exists at 50 (the pet's top level is 60).
 Rows PetRows() {
     return {{"Cat", {{"TallestLevel", "60"}, {"JewelOrder", "0;2;1;3;4"}, {"HeadPath", "Pet/Cat"}, {"PetSpritePath", "Pet/CatBig"},
-                     {"MoneyType", "0"}, {"UnlockNeedNum", "100"}, {"SkillHeadSpritePath", "PetSkill/OwlGlide"},
+                     {"AnimatorPath", "Anim/Cat"}, {"MoneyType", "0"}, {"UnlockNeedNum", "100"}, {"SkillHeadSpritePath", "PetSkill/OwlGlide"},
                      {"SkillSpritePath", "PetSkill/a;PetSkill/b"}, {"SkillType", "1;2"}, {"SkillUnlock", "10;20"},
                      {"SkillName_I2Localize", "CatA;CatB"}, {"SkillIntroduce_I2Localize", "CatIntro"}, {"Name_I2Localize", "Cat_Name"}}},
             {"Dog", {{"TallestLevel", "50"}, {"JewelOrder", "0;0;0;0;0"}, {"HeadPath", "Pet/Dog"}, {"MoneyType", "-1"}, {"UnlockNeedNum", "0"},
                      {"SkillSpritePath", "PetSkill/d"}, {"SkillType", "1"}, {"SkillUnlock", "3"}, {"SkillName_I2Localize", "DogA"}}},
-            {"Fox", {{"TallestLevel", "50"}, {"JewelOrder", "1;1;1;1;1"}, {"HeadPath", "Pet/Fox"}, {"MoneyType", "0"}, {"UnlockNeedNum", "600"}}}};
+            {"Fox", {{"TallestLevel", "50"}, {"JewelOrder", "1;1;1;1;1"}, {"HeadPath", "Pet/Fox"}, {"PetSpritePath", "Pet/FoxBig"},
+                     {"AnimatorPath", "Anim/NoController"}, {"MoneyType", "0"}, {"UnlockNeedNum", "600"}}}};
 }
 
 Rows LevelRows() {
@@ -312,6 +317,41 @@ TEST_F(PetPanelsTest, TheWindowShowsOwnedAndUnownedPetsAndPricesTheUnlock) {
     Press("GetBtn");
     EXPECT_EQ(Sent(), before) << "short: nothing sent";
     EXPECT_EQ(Window().GetPetItem().size(), 3u);
+}
+
+// The pet picture plays the controller its row names, its image showing the frames of a one-second
+// loop of two in turn: a pet not owned keeps its grey under them; a row naming none leaves the
+// animator as it is, and an asset that is no controller leaves it none and the figure its own.
+TEST_F(PetPanelsTest, ThePetPicturePlaysItsRowsControllerAndARowWithoutOneLeavesItAlone) {
+    const auto saved = UIGoodsItem::controllerLoader;
+    UIGoodsItem::controllerLoader = [](const std::string& path) -> std::shared_ptr<const engine::AnimatorController> {
+        if (path != "Anim/Cat") return nullptr;
+        return test::FramedController(path, 1.0f, true, test::FrameNames("cat", 1, 2));
+    };
+    OpenWindow();
+    engine::GameObject& figure = W().Get(std::string(kView) + "PetImg");
+    const auto& picture = *figure.GetComponent<engine::Image>();
+    const auto* animator = figure.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    const auto controller = [animator] { return animator->Controller() ? animator->Controller()->name : std::string("-"); };
+    const auto shown = [&picture] { return picture.sprite ? picture.sprite->GetTexture()->Name() : std::string("-"); };
+    EXPECT_EQ(controller(), "Anim/Cat");
+    Run(0.25f, 0.01f);  // between two frame changes
+    const std::string first = shown();
+    ASSERT_TRUE(first == "cat1" || first == "cat2") << first;
+    Run(0.5f, 0.01f);
+    EXPECT_EQ(shown(), first == "cat1" ? "cat2" : "cat1");
+
+    Select(1);  // Dog: names no controller, not owned
+    EXPECT_EQ(controller(), "Anim/Cat") << "left as it is";
+    EXPECT_EQ(picture.material, ViewMaterials::uiGreyMaterial);
+    Select(2);  // Fox: names an asset that is no controller
+    EXPECT_EQ(controller(), "-");
+    Run(0.1f);
+    EXPECT_EQ(sprites::SpritePathOf(figure), "Pet/FoxBig");
+    EXPECT_EQ(shown().rfind("cat", 0), std::string::npos) << "the frames stop: " << shown();
+    EXPECT_EQ(picture.material, ViewMaterials::uiGreyMaterial);
+    UIGoodsItem::controllerLoader = saved;
 }
 
 // At the 960x540 window the full-screen window is a dark frame with its pet view on it: the
@@ -767,6 +807,22 @@ TEST_F(SigilPanelTest, AnEquipFromThePetWindowShowsInItsSlots) {
     EXPECT_EQ(gems, (std::vector<int32_t>{0, 0, kMight, -1, -1}));
     EXPECT_TRUE(W().Get(std::string(kView) + "Jewels").Child(3).Find("Btn/Icon")->ActiveSelf()) << "slot 2's entry shows the sigil";
     ExpectAgreement("equipped from the window");
+}
+
+// The sigil panel's pet picture plays the pet's controller too, its image showing the frames.
+TEST_F(SigilPanelTest, ThePetPicturePlaysThePetsController) {
+    const auto saved = UIGoodsItem::controllerLoader;
+    UIGoodsItem::controllerLoader = [](const std::string& path) { return test::FramedController(path, 1.0f, true, test::FrameNames("cat", 1, 2)); };
+    OpenSigils();
+    engine::GameObject& figure = G().Get("Background/PetImg");
+    const auto* animator = figure.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(animator->Controller(), nullptr);
+    EXPECT_EQ(animator->Controller()->name, "Anim/Cat");
+    const auto& sprite = figure.GetComponent<engine::Image>()->sprite;
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetTexture()->Name().rfind("cat", 0), 0u) << sprite->GetTexture()->Name();
+    UIGoodsItem::controllerLoader = saved;
 }
 
 // The client believes in a sigil the server does not hold: the drop is sent, refused, toasted, and
