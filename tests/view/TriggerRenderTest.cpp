@@ -13,6 +13,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
+#include "battle/levelobjects/DropUtils.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
@@ -505,6 +506,60 @@ TEST_F(TriggerViews, AMaterialDropShowsItsRowsPictureAndAnimator) {
         ASSERT_TRUE(v.row());
         EXPECT_EQ(v.row()->ID, c.key);
     }
+}
+
+// A bottle made from its row shows the row on its template's "Sprite", as the shipped looks give
+// the templates one: its own template takes the picture and the controller only where the row names
+// them, the controller only where "Sprite" animates; the common template takes both, an empty cell
+// clearing them.
+TEST_F(TriggerViews, ABottleShowsItsRowsPictureAndControllerByItsTemplate) {
+    ObjectLooks::Load(ReadSourceFile("assets/View/ObjectLooks.json"));
+    ObjectLooks::Install();
+    assets.controllers["Anim/Rage"] = ClipsController({{"Float", 1.0f}}, {});
+    assets.controllers["Anim/Own"] = ClipsController({{"Own", 1.0f}}, {});
+    const struct {
+        const char* what;
+        const char* object;
+        const char* spritePath;
+        const char* animatorPath;
+        bool common;
+        const char* sprite;      // shown afterwards
+        const char* controller;  // played afterwards ("" for none, "-" without an animator)
+    } cases[] = {
+        {"its own template naming both", "RageBottle(Clone)", "Bottle/Red", "Anim/Rage", false, "Bottle/Red", "Anim/Rage"},
+        {"its own template naming neither", "RageBottle(Clone)", "", "", false, "MapItem/Bottle_Rage", "Anim/Own"},
+        {"the common template without a controller", "CommonBottle(Clone)", "Bottle/Red", "", true, "Bottle/Red", ""},
+        {"the common template without a picture", "CommonBottle(Clone)", "", "Anim/Rage", true, "-", "Anim/Rage"},
+        {"its own template without an animator", "MaterialTrigger(Clone)", "Bottle/Red", "Anim/Rage", false, "Bottle/Red", "-"},
+    };
+    for (const auto& c : cases) {
+        engine::GameObject& o = world.CreateObject(c.object);
+        o.AddComponent<battle::level::BaseTrigger>();
+        engine::Transform* sprite = o.GetTransform().Find("Sprite");
+        ASSERT_NE(sprite, nullptr) << c.what;
+        auto* animator = sprite->GetGameObject().GetComponent<engine::Animator>();
+        if (animator) animator->SetController(assets.controllers["Anim/Own"]);
+        config::BottleConfigRow row;
+        row.ID = "Potion";
+        row.SpritePath = c.spritePath;
+        row.AnimatorPath = c.animatorPath;
+        ASSERT_TRUE(battle::level::DropUtils::onBottleCreatedForView) << "installed with the looks";
+        battle::level::DropUtils::onBottleCreatedForView(o, row, c.common);
+        EXPECT_EQ(NameOf(sprite->GetGameObject().GetComponent<engine::SpriteRenderer>()), c.sprite) << c.what;
+        std::string playing = "-";
+        if (animator) {
+            playing.clear();
+            for (const auto& [name, controller] : assets.controllers) {
+                if (animator->Controller() == controller) playing = name;
+            }
+        }
+        EXPECT_EQ(playing, c.controller) << c.what;
+        world.DestroyImmediate(o);
+    }
+    ObjectLooks::Uninstall();
+    EXPECT_FALSE(battle::level::DropUtils::onBottleCreatedForView) << "a headless peer has none";
+    ObjectLooks::Clear();
+    engine::SpriteLibrary::Clear();
 }
 
 TEST_F(TriggerViews, TheCrystalLightsWhenFiredOrAtOnceWhenAlreadyOnAndTheWarpSwitchShowsItsState) {

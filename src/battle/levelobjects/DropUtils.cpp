@@ -320,7 +320,9 @@ engine::GameObject* DropUtils::CreateSkillHolderItem(const config::SkillHolderCo
 
 engine::GameObject* DropUtils::CreateBottle(const config::BottleConfigRow& row, const TDVector2& pos) {
     engine::GameObject* obj = CreateAt(NamedOr(row.PrefabName, kBottleTemplate), pos);
-    if (obj) Tag(*obj, "BottleConfig", row.ID);
+    if (!obj) return nullptr;
+    Tag(*obj, "BottleConfig", row.ID);
+    if (onBottleCreatedForView) onBottleCreatedForView(*obj, row, row.PrefabName.empty());
     return obj;
 }
 

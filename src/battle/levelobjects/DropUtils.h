@@ -89,7 +89,13 @@ public:
 
     static engine::GameObject* CreateCard(const config::CardConfigRow& row, const sim::TDVector2& pos);
     static engine::GameObject* CreateSkillHolderItem(const config::SkillHolderConfigRow& row, const sim::TDVector2& pos);
+    // From the row's PrefabName, or the common template when it is empty; on a peer that draws
+    // its child "Sprite" then shows the row's picture and animation (onBottleCreatedForView).
     static engine::GameObject* CreateBottle(const config::BottleConfigRow& row, const sim::TDVector2& pos);
+    // Presentation: called on a peer that draws with a bottle just made from its row, and whether
+    // it is the common template. Optional: the bottle keeps its template's look without it (a
+    // headless peer).
+    static inline std::function<void(engine::GameObject&, const config::BottleConfigRow&, bool commonTemplate)> onBottleCreatedForView;
     static engine::GameObject* CreateMaterialFall(const config::MaterialFallConfigRow& row, const sim::TDVector2& pos);
     static engine::GameObject* CreateTreasure(const config::TreasureConfigRow& row, const sim::TDVector2& pos);
     // Type 1 (a weapon) only; another type throws kUnknownInstantiateType.

@@ -9,6 +9,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
+#include "battle/levelobjects/DropUtils.h"
 #include "battle/traps/BaseTrap.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -132,9 +133,13 @@ engine::SpriteRenderer& SpriteOn(engine::GameObject& go, const std::string& spri
     return r;
 }
 
-// The animator of a look with "states" on its sprite object.
+// The animator of a look with "states" on its sprite object; "animator" alone gives it one without
+// a controller, for the one its object's row names.
 void AnimatorOn(engine::GameObject& sprite, const std::string& name, const nlohmann::json& look) {
-    if (!look.contains("states")) return;
+    if (!look.contains("states")) {
+        if (look.value("animator", false)) sprite.AddComponent<engine::Animator>();
+        return;
+    }
     const std::string controller = "Object/" + name;
     static std::set<std::string> built;
     if (built.insert(controller).second) ViewAssets::RegisterController(controller, FramesController(controller, look.at("states")));
@@ -351,6 +356,22 @@ void DressTrap(battle::traps::BaseTrap& trap) {
     root.AddComponent<KeepSkillHolderTrapRenderController>().Attach(trap);
 }
 
+// A bottle's row on its pick-up's child "Sprite": its own template takes the picture and the
+// controller only where the row names them (the controller only where the child animates); the
+// common template always takes both, an empty cell clearing it.
+void DressBottle(engine::GameObject& root, const config::BottleConfigRow& row, bool commonTemplate) {
+    engine::GameObject* sprite = Wanted(root) ? root.Find("Sprite") : nullptr;
+    if (!sprite) return;
+    if (commonTemplate || !row.SpritePath.empty()) {
+        if (auto* r = sprite->GetComponent<engine::SpriteRenderer>()) {
+            r->sprite = row.SpritePath.empty() ? nullptr : ViewAssets::Get().LoadSprite(row.SpritePath);
+        }
+    }
+    auto* animator = sprite->GetComponent<engine::Animator>();
+    if (!animator || (!commonTemplate && row.AnimatorPath.empty())) return;
+    animator->SetController(row.AnimatorPath.empty() ? nullptr : ViewAssets::Get().LoadAnimatorController(row.AnimatorPath));
+}
+
 template <class T>
 std::function<void(T&)> Hook(const char* what, void (*dress)(T&)) {
     return [what, dress](T& o) { Guarded(what, [&o, dress] { dress(o); }); };
@@ -429,6 +450,9 @@ void ObjectLooks::Install() {
     battle::weapons::BaseBullet::onCreatedForView = Hook<battle::weapons::BaseBullet>("bullet look", &DressBullet);
     battle::level::BaseTrigger::onCreatedForView = Hook<battle::level::BaseTrigger>("trigger look", &DressTrigger);
     battle::traps::BaseTrap::onCreatedForView = Hook<battle::traps::BaseTrap>("trap look", &DressTrap);
+    battle::level::DropUtils::onBottleCreatedForView = [](engine::GameObject& bottle, const config::BottleConfigRow& row, bool common) {
+        Guarded("bottle look", [&] { DressBottle(bottle, row, common); });
+    };
     WeaponCharacterRenderController::handTweens = &HandTweensOf;
     ShopStandRenderController::localReduceNum = [](int type, int base, int& flat, int& percent) {
         if (const engine::World* w = engine::World::TryCurrent()) {
@@ -445,6 +469,7 @@ void ObjectLooks::Uninstall() {
     battle::weapons::BaseBullet::onCreatedForView = nullptr;
     battle::level::BaseTrigger::onCreatedForView = nullptr;
     battle::traps::BaseTrap::onCreatedForView = nullptr;
+    battle::level::DropUtils::onBottleCreatedForView = nullptr;
     WeaponCharacterRenderController::handTweens = nullptr;
     ShopStandRenderController::localReduceNum = nullptr;
 }

@@ -23,16 +23,21 @@
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/PcInputState.h"
 #include "battle/input/ScriptedInputDevice.h"
+#include "battle/levelobjects/DropUtils.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomTandemManager.h"
+#include "config/tables/BottleConfig.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "config/tables/PropertyConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "view/objects/BulletRenderControllers.h"
 #include "view/objects/ObjectLooks.h"
@@ -40,6 +45,7 @@
 #include "view/objects/WeaponRenderControllers.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
+#include "view/sorting/SpriteSorting.h"
 
 namespace battle::level::test {
 namespace {
@@ -570,6 +576,90 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     EXPECT_EQ(traces[&a], traces[&b]);
     EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
     EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+}
+
+// A rage potion and a healing potion dropped in the level on both peers: on peer a, which draws,
+// the rage potion's own template floats through its row's controller's frames and the healing
+// potion shows its row's picture on the common template, whose controller its empty cell clears;
+// headless peer b gives them no picture, and the two peers' ticks stay equal.
+TEST_F(DemoLevel1Bot, DroppedBottlesShowTheirRowsOnTheDrawingPeerAndLeaveItsTicksAsTheHeadlessPeers) {
+    for (const char* t : {DropUtils::kBottlePrefab, "Assets.Resources.Prefab.Battle.MapItem.ColliderObj.Trigger.RageBottle.prefab"}) {
+        templates[t] = &engine::BuildTemplate(world.World(), ReadAsset(TemplateFile(t)), t);
+    }
+    bots = false;
+    // The rage potion's frames and the rows' pictures, each a stand-in of its own name.
+    const auto texture = engine::Texture::Solid("frame", 2, 2, engine::Color::White());
+    const auto stand = [&texture](const std::string& name) {
+        auto sprite = engine::Sprite::Create(texture);
+        sprite->name = name;
+        engine::SpriteLibrary::Register(std::move(sprite));
+    };
+    for (const char* frame : {"MapItem/Bottle_Rage_1", "MapItem/Bottle_Rage_2"}) stand(frame);
+    for (const auto& row : config::BottleConfig::Current().rowList()) stand(row->SpritePath);
+    view::ObjectLooks::Load(ReadAsset("View/ObjectLooks.json"));
+    // The sorting layers the looks' renderers take (the character looks define them in the client).
+    view::SpriteSortingLayerUtil::DefineEngineLayers();
+    const auto onA = [this] { return sim::TandemManager::Instance() == a.manager; };
+    view::ObjectLooks::dressFilter = [onA](engine::GameObject&) { return onA(); };
+    view::ObjectLooks::Install();
+    const auto rage = config::BottleConfig::Current().Get("Bottle_Rage");
+    const auto heal = config::BottleConfig::Current().Get("Bottle_Heal");
+    ASSERT_EQ(rage->AnimatorPath, "Assets.Resources.Animation.Bottle.Rage.controller");
+    ASSERT_TRUE(heal->PrefabName.empty() && heal->AnimatorPath.empty());
+    constexpr int kDropAt = 10;
+    std::map<Peer*, std::vector<engine::Ref<engine::GameObject>>> dropped;
+    std::set<std::string> floated;  // the rage potion's pictures on peer a
+    const auto shown = [](engine::GameObject* bottle) -> engine::SpriteRenderer* {
+        engine::Transform* sprite = bottle ? bottle->GetTransform().Find("Sprite") : nullptr;
+        return sprite ? sprite->GetGameObject().GetComponent<engine::SpriteRenderer>() : nullptr;
+    };
+    const auto plain = script;
+    script = [&, plain](Peer& p, int tick) {
+        plain(p, tick);
+        if (tick == kDropAt) {
+            // Far from the heroes, who stand still: nobody takes them.
+            dropped[&p].emplace_back(DropUtils::CreateBottle(*rage, TDVector2(FP(-15), FP(10))));
+            dropped[&p].emplace_back(DropUtils::CreateBottle(*heal, TDVector2(FP(-17), FP(10))));
+        }
+        if (&p == &a && tick > kDropAt) {
+            const engine::SpriteRenderer* r = shown(dropped[&a][0].Get());
+            floated.insert(r && r->sprite ? r->sprite->name : "-");
+        }
+    };
+    StartFight();
+    const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
+    RunTo(kDropAt + 2 * second);
+    script = plain;
+    view::ObjectLooks::Uninstall();
+    view::ObjectLooks::dressFilter = nullptr;
+    ASSERT_EQ(dropped[&a].size(), 2u);
+    ASSERT_EQ(dropped[&b].size(), 2u);
+    EXPECT_EQ(floated, (std::set<std::string>{"MapItem/Bottle_Rage", "MapItem/Bottle_Rage_1", "MapItem/Bottle_Rage_2"}));
+    const auto animatorOf = [](engine::GameObject* bottle) {
+        engine::Transform* sprite = bottle->GetTransform().Find("Sprite");
+        return sprite ? sprite->GetGameObject().GetComponent<engine::Animator>() : nullptr;
+    };
+    ASSERT_NE(dropped[&a][0].Get(), nullptr);
+    ASSERT_NE(animatorOf(dropped[&a][0].Get()), nullptr);
+    ASSERT_NE(animatorOf(dropped[&a][0].Get())->Controller(), nullptr);
+    EXPECT_EQ(animatorOf(dropped[&a][0].Get())->Controller()->name, rage->AnimatorPath);
+    ASSERT_NE(dropped[&a][1].Get(), nullptr);
+    const engine::SpriteRenderer* healShown = shown(dropped[&a][1].Get());
+    ASSERT_NE(healShown, nullptr);
+    ASSERT_NE(healShown->sprite, nullptr);
+    EXPECT_EQ(healShown->sprite->name, heal->SpritePath);
+    ASSERT_NE(animatorOf(dropped[&a][1].Get()), nullptr) << "the common template's animates";
+    EXPECT_EQ(animatorOf(dropped[&a][1].Get())->Controller(), nullptr);
+    for (const auto& bottle : dropped[&b]) {
+        ASSERT_NE(bottle.Get(), nullptr);
+        EXPECT_EQ(bottle->GetTransform().Find("Sprite"), nullptr);
+    }
+    ASSERT_GT(checksums[&a].size(), 100u);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+    view::ObjectLooks::Clear();
+    engine::SpriteLibrary::Clear();
 }
 
 }  // namespace
