@@ -14,15 +14,10 @@
 namespace view::test {
 namespace {
 
-class BattleFrame : public ViewWorld {
+class BattleFrame : public CharacterWorld {
 protected:
     void SetUp() override {
-        ViewWorld::SetUp();
-        RegisterRenderClasses();
-        engine::ComponentRegistry::Global().TypeOf<battle::PropertyHolder>();
-        config::ConfigManager::ResetForTesting();
-        config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
-        config::ConfigManager::Init(source, false);
+        SetUpCharacters();
         CharacterLooks::Load(ReadSourceFile("assets/View/Looks.json"));
     }
     void TearDown() override {

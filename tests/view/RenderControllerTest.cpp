@@ -32,23 +32,19 @@ constexpr const char* kLooks = R"({"characters": {
   "Bomb": {"controller": "FollowBombRenderController", "body": {"color": "#FF0000"}, "states": [{"clip": "Idle"}, {"clip": "Accumlate0"}]}
 }})";
 
-class RenderControllers : public ViewWorld {
+class RenderControllers : public CharacterWorld {
 protected:
     void SetUp() override {
-        ViewWorld::SetUp();
-        RegisterRenderClasses();
-        engine::ComponentRegistry::Global().TypeOf<battle::PropertyHolder>();
-        config::ConfigManager::ResetForTesting();
-        config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
-        source.texts["SkillConfig"] = TableRows("SkillConfig", {{"S0", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;400"}}},
-                                                                {"S1", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;600"}}},
-                                                                {"SA", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;300"}}}});
-        source.texts["SkillContainerConfig"] =
-            TableRows("SkillContainerConfig", {{"C", {{"Skill", "S0;S1"}, {"AccumlateTime", "500"}, {"AccumlateSkill", "SA"}}}});
-        source.texts["SkillHolderConfig"] = TableRows("SkillHolderConfig", {{"H", {{"SkillContainerName", "C"}}}});
-        source.texts["PropertyConfig"] = TableRows("PropertyConfig", {{"Hero", {{"BaseSkillHolder", "H"}}}, {"Bomb", {}}});
-        source.texts["FactorConfig"] = TableRows("FactorConfig", {{"1", {{"StarLevel", "2"}}}, {"2", {{"StarLevel", "3"}}}});
-        config::ConfigManager::Init(source, false);
+        SetUpCharacters({
+            {"SkillConfig", TableRows("SkillConfig", {{"S0", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;400"}}},
+                                                      {"S1", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;600"}}},
+                                                      {"SA", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;300"}}}})},
+            {"SkillContainerConfig",
+             TableRows("SkillContainerConfig", {{"C", {{"Skill", "S0;S1"}, {"AccumlateTime", "500"}, {"AccumlateSkill", "SA"}}}})},
+            {"SkillHolderConfig", TableRows("SkillHolderConfig", {{"H", {{"SkillContainerName", "C"}}}})},
+            {"PropertyConfig", TableRows("PropertyConfig", {{"Hero", {{"BaseSkillHolder", "H"}}}, {"Bomb", {}}})},
+            {"FactorConfig", TableRows("FactorConfig", {{"1", {{"StarLevel", "2"}}}, {"2", {{"StarLevel", "3"}}}})},
+        });
         CharacterLooks::Load(kLooks);
     }
     void TearDown() override {

@@ -12,6 +12,8 @@
 #include "config/tables/ConfigRegistry.h"
 #include "platform/engine/Engine.h"
 #include "platform/log/Logger.h"
+#include "battle/characters/PropertyHolder.h"
+#include "view/render/RenderControllers.h"
 #include "view/sorting/SpriteSorting.h"
 #include "common/TreePaths.h"
 
@@ -50,6 +52,21 @@ protected:
     }
     engine::ManualClock clock;
     engine::World world{clock};
+};
+
+// A world whose characters are dressed: the render classes, the hub's class, and every table
+// (the minimal rows) with `texts` in place of the tables they name.
+class CharacterWorld : public ViewWorld {
+protected:
+    void SetUpCharacters(const std::map<std::string, std::string, std::less<>>& texts = {}) {
+        ViewWorld::SetUp();
+        RegisterRenderClasses();
+        engine::ComponentRegistry::Global().TypeOf<battle::PropertyHolder>();
+        config::ConfigManager::ResetForTesting();
+        config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
+        for (const auto& [table, text] : texts) source.texts[table] = text;
+        config::ConfigManager::Init(source, false);
+    }
 };
 
 }  // namespace view::test

@@ -316,8 +316,8 @@ std::string_view TargetName(const Reference& ref) {
 
 }  // namespace
 
-// The controllers the view registers, by their exact names: the object looks' and one
-// "Character/<row>" per character look.
+// The controllers the view registers, by their exact names: the object looks', one
+// "Character/<row>" per character look and the names of its skins.
 std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
   std::set<std::string, std::less<>> names;
   if (const auto looks = ReadFile(assets / "View" / "ObjectLooks.json")) {
@@ -331,7 +331,11 @@ std::set<std::string, std::less<>> ViewControllers(const fs::path& assets) {
   if (const auto looks = ReadFile(assets / "View" / "Looks.json")) {
     const nlohmann::json j = nlohmann::json::parse(*looks, nullptr, false);
     if (j.is_object() && j.contains("characters") && j["characters"].is_object()) {
-      for (const auto& [row, look] : j["characters"].items()) names.insert("Character/" + row);
+      for (const auto& [row, look] : j["characters"].items()) {
+        names.insert("Character/" + row);
+        if (!look.is_object() || !look.contains("skins") || !look["skins"].is_object()) continue;
+        for (const auto& [skin, entry] : look["skins"].items()) names.insert(skin);
+      }
     }
   }
   return names;

@@ -25,6 +25,7 @@ enum class Target {
   Template,  // "Assets.Resources.Prefab....prefab", or an id of PrefabInitConfig
   Tree,      // "Assets.Resources.AITree....asset": assets/AITree/....json
   Controller,  // an animator controller path: a "controllers" entry of assets/View/ObjectLooks.json
+               // or a character's skin in assets/View/Looks.json
   PathAsset,   // a big map's path asset, "Assets.Resources.<folders>.<Name>.asset": assets/<folders>/<Name>.asset
                // holding "pathDataList"
 };
@@ -132,8 +133,8 @@ std::vector<Finding> CheckSceneReferences(const std::filesystem::path& assets);
 // content can give them (card and reward rarities, the chat's emoji numbers).
 std::span<const std::string_view> GameCodeControllers();
 
-// The animator controllers the view registers, by their exact names: the object looks' and one
-// "Character/<row>" per character look (assets/View).
+// The animator controllers the view registers, by their exact names: the object looks', one
+// "Character/<row>" per character look and its skins (assets/View).
 std::set<std::string, std::less<>> ViewControllers(const std::filesystem::path& assets);
 
 // Findings for the controllers of `codeNames`, of the transfer window's skins (one for each

@@ -72,45 +72,78 @@ std::shared_ptr<const engine::Sprite> Frame(const std::string& name, const std::
     return sprite;
 }
 
-// A frame cut from a packed picture (a sprite of an atlas sheet): squashed towards its bottom row
-// or, for a dead body, laid flat; tinted by the state's own colour when it has one.
-std::shared_ptr<const engine::Sprite> PictureFrame(const std::string& name, const engine::Sprite& picture, float ppu, float squash, bool flat,
+// What a look's frames are cut from: a packed picture drawn at width x height pixels (the
+// picture's own size, or for a skin the hero's own height), or without one the painted shape.
+struct FrameArt {
+    std::shared_ptr<const engine::Sprite> picture;
+    int width = 0, height = 0;
+    float ppu = 32.0f;
+};
+
+// A frame cut from a packed picture (a sprite of an atlas sheet), scaled to the art's size by
+// the nearest pixel: squashed towards its bottom row or, for a dead body, laid flat; tinted by
+// the state's own colour when it has one.
+std::shared_ptr<const engine::Sprite> PictureFrame(const std::string& name, const FrameArt& art, float squash, bool flat,
                                                    const engine::Color* tint) {
-    const engine::RectInt r = picture.Rect();
-    const engine::Texture& sheet = *picture.GetTexture();
-    auto t = engine::Texture::Solid(name, r.width, r.height, engine::Color::Clear());
+    const engine::RectInt r = art.picture->Rect();
+    const engine::Texture& sheet = *art.picture->GetTexture();
+    const int w = art.width, h = art.height;
+    auto t = engine::Texture::Solid(name, w, h, engine::Color::Clear());
     const float sy = std::max(0.05f, squash * (flat ? 0.35f : 1.0f));
-    for (int y = 0; y < r.height; ++y) {
+    for (int y = 0; y < h; ++y) {
         // Row y of the frame shows row sourceY of the picture, both counted from the bottom.
-        const int fromBottom = r.height - 1 - y;
-        const int sourceFromBottom = static_cast<int>(static_cast<float>(fromBottom) / sy);
-        if (sourceFromBottom >= r.height) continue;
-        const int sourceY = r.y + r.height - 1 - sourceFromBottom;
-        for (int x = 0; x < r.width; ++x) {
-            engine::Color c = engine::Color::FromRgba8(sheet.Pixel(r.x + x, sourceY));
+        const int fromBottom = h - 1 - y;
+        const int rowFromBottom = static_cast<int>(static_cast<float>(fromBottom) / sy);
+        if (rowFromBottom >= h) continue;
+        const int sourceY = r.y + r.height - 1 - (2 * rowFromBottom + 1) * r.height / (2 * h);
+        for (int x = 0; x < w; ++x) {
+            engine::Color c = engine::Color::FromRgba8(sheet.Pixel(r.x + (2 * x + 1) * r.width / (2 * w), sourceY));
             if (tint) c = c * engine::Color{0.5f + 0.5f * tint->r, 0.5f + 0.5f * tint->g, 0.5f + 0.5f * tint->b, 1.0f};
             t->SetPixel(x, y, c.ToRgba8());
         }
     }
-    auto sprite = engine::Sprite::Create(t, {0, 0, r.width, r.height}, {0.5f, 0.2f}, ppu);
+    auto sprite = engine::Sprite::Create(t, {0, 0, w, h}, {0.5f, 0.2f}, art.ppu);
     sprite->name = name;
     engine::SpriteLibrary::Register(sprite);
     return sprite;
 }
 
+// The body's own art: its packed picture when the content has it (content without its atlas
+// sheets, as in the view's own tests, has none).
+FrameArt BodyArt(const nlohmann::json& body) {
+    FrameArt art;
+    if (body.contains("picture")) art.picture = engine::SpriteLibrary::Find(body.at("picture").get<std::string>());
+    if (art.picture) {
+        art.width = art.picture->Rect().width;
+        art.height = art.picture->Rect().height;
+    }
+    art.ppu = body.value("picturePpu", 32.0f);
+    return art;
+}
+
+// A skin's picture drawn as tall as the hero's own frames, whatever its resolution (the
+// showcase pictures are eight times the battle's); without it the hero's own art.
+FrameArt SkinArt(const std::string& picture, const FrameArt& own, const nlohmann::json& body) {
+    FrameArt art = own;
+    const auto found = engine::SpriteLibrary::Find(picture);
+    if (!found || found->Rect().height <= 0) return art;
+    art.picture = found;
+    art.height = own.picture ? own.height : body.value("height", 16);
+    art.width = std::max(1, (found->Rect().width * art.height + found->Rect().height / 2) / found->Rect().height);
+    if (!own.picture) art.ppu = body.value("ppu", 16.0f);
+    return art;
+}
+
 // The standard controller of a character: one state per state value, entered whenever "param"
-// holds it; clips stretched through their speed parameters.
-std::shared_ptr<engine::AnimatorController> BuildController(const std::string& name, const nlohmann::json& body,
-                                                            const nlohmann::json& states) {
+// holds it; clips stretched through their speed parameters. Frames are named
+// "<framePrefix>/<clip>_<i>" and drawn from `art` (the painted body without its picture).
+std::shared_ptr<engine::AnimatorController> BuildController(const std::string& name, const std::string& framePrefix,
+                                                            const nlohmann::json& body, const nlohmann::json& states,
+                                                            const FrameArt& art) {
     const std::string shape = body.value("shape", "disc");
     const int w = body.value("width", 16), h = body.value("height", 16);
     const float ppu = body.value("ppu", 16.0f);
     const engine::Color color = ColorOf(body.at("color"), name + " body");
-    // A body with a picture the content packed shows it; without the picture (content without
-    // its atlas sheets, as in the view's own tests) the painted shape stands in.
-    const std::shared_ptr<const engine::Sprite> picture =
-        body.contains("picture") ? engine::SpriteLibrary::Find(body.at("picture").get<std::string>()) : nullptr;
-    const float picturePpu = body.value("picturePpu", 32.0f);
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = name;
     c->parameters.push_back({"param", engine::AnimatorParameterType::Int});
@@ -134,10 +167,10 @@ std::shared_ptr<engine::AnimatorController> BuildController(const std::string& n
         for (int f = 0; f < frames; ++f) {
             const float phase = static_cast<float>(f) / static_cast<float>(std::max(1, frames));
             const float squash = 1.0f - s.value("squash", 0.08f) * std::sin(phase * 6.2831853f);
-            const std::string frameName = "Character/" + name + "/" + clipName + "_" + std::to_string(f);
-            if (picture) {
+            const std::string frameName = framePrefix + "/" + clipName + "_" + std::to_string(f);
+            if (art.picture) {
                 const engine::Color stateTint = s.contains("color") ? tint : engine::Color::White();
-                c->clipFrames[clipName].push_back(PictureFrame(frameName, *picture, picturePpu, squash, clipName == "Dead",
+                c->clipFrames[clipName].push_back(PictureFrame(frameName, art, squash, clipName == "Dead",
                                                                s.contains("color") ? &stateTint : nullptr));
             } else {
                 c->clipFrames[clipName].push_back(Frame(frameName, shape, w, h, ppu, tint, squash, clipName == "Dead"));
@@ -164,6 +197,20 @@ std::shared_ptr<engine::AnimatorController> BuildController(const std::string& n
     return c;
 }
 
+const std::shared_ptr<const engine::Sprite>& FirstFrame(const engine::AnimatorController& c) {
+    return c.clipFrames.at(c.layers.front().states.front().name).front();
+}
+
+// Names under which rows ask for a controller's first frame.
+void RegisterAliases(const engine::AnimatorController& c, const nlohmann::json& names) {
+    const auto& first = FirstFrame(c);
+    for (const auto& alias : names) {
+        auto named = engine::Sprite::Create(first->GetTexture(), first->Rect(), first->Pivot(), first->PixelsPerUnit());
+        named->name = alias.get<std::string>();
+        engine::SpriteLibrary::Register(named);
+    }
+}
+
 }  // namespace
 
 void CharacterLooks::LoadSprites(const std::string& text) {
@@ -188,21 +235,31 @@ void CharacterLooks::Load(const std::string& text) {
     LoadSprites(text);
     const nlohmann::json j = nlohmann::json::parse(text);
     std::map<std::string, CharacterLook> looks;
+    std::map<std::string, std::string> skinOwners;  // skin controller -> the character listing it
     for (const auto& [row, c] : j.at("characters").items()) {
         CharacterLook look;
         look.controller = c.value("controller", look.controller);
         look.scale = c.value("scale", 1.0f);
         look.animator = "Character/" + row;
-        auto controller = BuildController(row, c.at("body"), c.at("states"));
-        const auto& first = controller->clipFrames.at(controller->layers.front().states.front().name).front();
-        look.sprite = first->name;
+        const nlohmann::json& body = c.at("body");
+        const FrameArt own = BodyArt(body);
+        auto controller = BuildController(row, look.animator, body, c.at("states"), own);
+        look.sprite = FirstFrame(*controller)->name;
         // The body sprites object-template rows name for this character: its first frame.
-        for (const auto& alias : c.value("rowSprites", nlohmann::json::array())) {
-            auto named = engine::Sprite::Create(first->GetTexture(), first->Rect(), first->Pivot(), first->PixelsPerUnit());
-            named->name = alias.get<std::string>();
-            engine::SpriteLibrary::Register(named);
-        }
+        RegisterAliases(*controller, c.value("rowSprites", nlohmann::json::array()));
         ViewAssets::RegisterController(look.animator, controller);
+        // Its skins: the same states drawn from each skin's picture, under the controller name
+        // the skin row gives, and the skin row's sprites as their first frames.
+        const nlohmann::json skins = c.value("skins", nlohmann::json::object());
+        for (const auto& [name, skin] : skins.items()) {
+            if (const auto [it, fresh] = skinOwners.emplace(name, row); !fresh) {
+                throw std::invalid_argument(row + ": skin " + name + " is already the skin of " + it->second);
+            }
+            auto skinController = BuildController(name, name, body, c.at("states"), SkinArt(skin.at("picture").get<std::string>(), own, body));
+            RegisterAliases(*skinController, skin.value("rowSprites", nlohmann::json::array()));
+            ViewAssets::RegisterController(name, skinController);
+            look.skins.push_back(name);
+        }
         looks[row] = std::move(look);
     }
     Looks() = std::move(looks);
@@ -234,6 +291,12 @@ bool CharacterLooks::Dress(battle::PropertyHolder& holder) {
     sorter.SetIsStatic(false);
     auto& animator = sprite.AddComponent<engine::Animator>();
     animator.SetController(ViewAssets::Get().LoadAnimatorController(look->animator));
+    if (!look->skins.empty()) {
+        // On the root, where the hub looks for it; made before the hub's synced start.
+        auto& skin = root.AddComponent<PlayerSkinController>();
+        skin.spriteRendererArray.emplace_back(&r);
+        skin.animatorArray.emplace_back(&animator);
+    }
     root.AddComponent<SpriteHeightSystem>();
     auto& controller = dynamic_cast<BaseCharacterRenderController&>(root.AddComponent(look->controller));
     holder.AddProcess(controller);

@@ -22,6 +22,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -52,6 +53,7 @@ struct HallPlay {
     float bowmanBlueLight = 0, bowmanUnfreeze = 0;
     bool bloodMageHeroVisibleAtEnd = false;
     std::string bloodMageSpriteAtEnd;
+    std::string firstHeroController = "-";  // the controller the hall's first hero plays
 };
 
 class LobbyHallView : public ::testing::Test {
@@ -123,6 +125,9 @@ protected:
                     out.bloodMageHiddenFirst = !bloodMageView.hero()->visible;
                 }
                 out.statues = hall.Shown().statues;
+                const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+                const auto* animator = local ? local->GetGameObject().GetComponentInChildren<engine::Animator>() : nullptr;
+                if (out.firstHeroController == "-" && animator && animator->Controller()) out.firstHeroController = animator->Controller()->name;
             }
             out.statues = hall.Shown().statues;
             out.dressedStatues = static_cast<int>(world.FindComponents<view::ChooseHeroTriggerRenderController2>(true).size());
@@ -173,6 +178,16 @@ TEST_F(LobbyHallView, TheStatuesAreDressedAndMoveOnTheDrawingPeerOnlyAndTheHallP
     EXPECT_EQ(drawn.localHero, headless.localHero);
     EXPECT_EQ(drawn.heroX, headless.heroX);
     EXPECT_EQ(drawn.heroY, headless.heroY);
+    EXPECT_EQ(drawn.firstHeroController, "BloodMage") << "skin 0: the hero's own look";
+    EXPECT_EQ(headless.firstHeroController, "-");
+}
+
+// The hall's hero wears the skin the account chose for it.
+TEST_F(LobbyHallView, TheHallsHeroWearsItsChosenSkin) {
+    player::MyRoleData& bloodMage = *player::UserDataManager::Instance().mutableData().roleDataArray.front();
+    bloodMage.role = "BloodMage";
+    bloodMage.curSkin = 1;
+    EXPECT_EQ(Play(true).firstHeroController, "Assets.Resources.Animation.Player.BloodMage1.BloodMage1_Controller.controller");
 }
 
 // The client's hall at the window: its camera follows the hero as a level's does, at the size a

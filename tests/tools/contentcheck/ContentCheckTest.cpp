@@ -203,6 +203,11 @@ TEST_F(ContentCheckTest, AnimatorControllerPathsResolveAgainstTheViewsController
   EXPECT_TRUE(Check(refs).empty());
   SetCell("PetConfig", "Owl", 6, "Character/Wolf");
   EXPECT_EQ(Briefs(Check(refs)), (std::vector<std::string>{"PetConfig:2:Owl:AnimatorPath:Character/Wolf"}));
+  // So are its skins', by the names the skin rows give.
+  folder_.Write("View/Looks.json", R"({"characters": {"Owl": {"body": {}, "states": [],
+      "skins": {"Assets.Resources.Animation.Pet.Owl.Owl_Controller.controller": {"picture": "PlayerCharacter/Owl"}}}}})");
+  SetCell("PetConfig", "Owl", 6, "Assets.Resources.Animation.Pet.Owl.Owl_Controller.controller");
+  EXPECT_TRUE(Check(refs).empty());
 
   std::set<std::string> columns;
   for (const Reference& ref : GameReferences()) {
