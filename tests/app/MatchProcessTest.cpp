@@ -36,6 +36,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 #include "core/DevBuild.h"
+#include "platform/engine/Sanitizers.h"
 #include "common/TreePaths.h"
 
 namespace app {
@@ -1494,7 +1495,7 @@ TEST_F(MatchProcess, AGroundStabTurnsAWeaponLyingInItsSquareIntoGoldAlikeOnBothP
 TEST_F(MatchProcess, ATeamMateRevivesTheFallenHeroAndBothPeersAgree) {
 #if !GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
-#elif defined(__SANITIZE_ADDRESS__)
+#elif defined(ENGINE_ADDRESS_SANITIZER)
     // The bots decide on what they see in real time: in the several times slower sanitizer build
     // the rescuer can fall to the monsters before it reaches the fallen hero.
     GTEST_SKIP() << "the rescuer's way depends on the bots' real-time pace";

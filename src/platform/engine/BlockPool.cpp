@@ -4,17 +4,11 @@
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ENGINE_POOL_PASS_THROUGH 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ENGINE_POOL_PASS_THROUGH 1
-#endif
-#endif
+#include "platform/engine/Sanitizers.h"
 
 namespace engine::pool {
 
-#ifdef ENGINE_POOL_PASS_THROUGH
+#ifdef ENGINE_SANITIZED
 
 void* Allocate(std::size_t size) { return ::operator new(size); }
 void Free(void* block, std::size_t) noexcept { ::operator delete(block); }

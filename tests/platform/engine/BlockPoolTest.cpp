@@ -1,4 +1,5 @@
 #include "platform/engine/BlockPool.h"
+#include "platform/engine/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,9 @@
 namespace engine::pool {
 namespace {
 
-// The sanitizer builds give every block straight back to the heap (BlockPool.cpp).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define POOL_TEST_HEAP_ONLY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define POOL_TEST_HEAP_ONLY 1
-#endif
-#endif
-
 // Each case runs on threads of its own, whose kept blocks start empty.
 TEST(BlockPool, KeptBlocksServeLaterRequestsOfTheirClassAlsoOnceTheirThreadIsGone) {
-#ifdef POOL_TEST_HEAP_ONLY
+#ifdef ENGINE_SANITIZED
     GTEST_SKIP() << "this build passes blocks through to the heap";
 #endif
     struct Case {
@@ -62,7 +54,7 @@ TEST(BlockPool, KeptBlocksServeLaterRequestsOfTheirClassAlsoOnceTheirThreadIsGon
 // Reserved blocks are the thread's next ones of their class: each a block of its own, whole, and
 // kept again once freed; a reserve that is already met cuts nothing new.
 TEST(BlockPool, ReservedBlocksServeTheNextRequestsOfTheirClass) {
-#ifdef POOL_TEST_HEAP_ONLY
+#ifdef ENGINE_SANITIZED
     GTEST_SKIP() << "this build passes blocks through to the heap";
 #endif
     struct Case {

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
+#include "platform/engine/Sanitizers.h"
 
 namespace engine::test {
 namespace {
@@ -319,15 +320,6 @@ std::set<const void*> Storage(const GameObject& root) {
     return out;
 }
 
-// The sanitizer builds give every block straight back to the heap (BlockPool.cpp).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ENGINE_TEST_HEAP_ONLY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define ENGINE_TEST_HEAP_ONLY 1
-#endif
-#endif
-
 // A component about the size of a bullet's.
 class Cargo : public Behaviour {
 public:
@@ -335,7 +327,7 @@ public:
 };
 
 TEST_F(Objects, ADestroyedObjectsStorageServesTheObjectsMadeNext) {
-#ifdef ENGINE_TEST_HEAP_ONLY
+#ifdef ENGINE_SANITIZED
     GTEST_SKIP() << "this build passes objects' storage through to the heap";
 #endif
     struct Case {
