@@ -130,7 +130,9 @@ TEST_F(HeroSkins, ASkinIsTheHerosStatesDrawnFromItsPictureAtTheHerosSize) {
         EXPECT_EQ(first->Rect().width, c.width);
         EXPECT_EQ(first->Rect().height, c.height);
         EXPECT_EQ(first->PixelsPerUnit(), c.ppu);
-        if (c.middle) EXPECT_EQ(Middle(*first), *c.middle);
+        if (c.middle) {
+            EXPECT_EQ(Middle(*first), *c.middle);
+        }
         EXPECT_NE(first, own->clipFrames.at("Idle").front());
         // The skin row's sprite is the skin's first frame.
         const auto named = engine::SpriteLibrary::Find("PlayerCharacter/Hero1/Hero1_0");
@@ -184,7 +186,9 @@ TEST_F(HeroSkins, TheSkinRowInForceDressesTheHeroAndThePoolGivesItsOwnLookBack) 
         // Back to the pool, as the resource manager returns it.
         for (core::IPoolObj* p : hero.GetGameObject().GetComponentsInChildren<core::IPoolObj>(true)) p->ResetObj();
         EXPECT_EQ(animator.Controller(), own);
-        if (c.worn == skin) EXPECT_EQ(look.characterSpriteRenderer()->sprite, own->clipFrames.at("Idle").front());
+        if (c.worn == skin) {
+            EXPECT_EQ(look.characterSpriteRenderer()->sprite, own->clipFrames.at("Idle").front());
+        }
         world.DestroyImmediate(hero.GetGameObject());
     }
     battle::PropertyHolder& slime = Dressed("Slime");
