@@ -72,7 +72,10 @@ std::vector<std::string> Terms(const std::string& rowId) {
         engine::Logger::Error("BaseI2LocalizeConfig has no \"" + rowId + "\"");
         return {};
     }
-    return ListOf(row->value1_I2Localize);
+    // The cells are terms of the table's own namespace, as every table's localized cells are.
+    std::vector<std::string> terms;
+    for (const auto& cell : ListOf(row->value1_I2Localize)) terms.push_back(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(cell));
+    return terms;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/engine/Transform.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "ui/framework/DesignSize.h"
@@ -39,6 +40,7 @@
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/SigilEquip.h"
+#include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/Widgets.h"
 
@@ -823,6 +825,23 @@ TEST_F(SigilPanelTest, ThePetPicturePlaysThePetsController) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->GetTexture()->Name().rfind("cat", 0), 0u) << sprite->GetTexture()->Name();
     UIGoodsItem::controllerLoader = saved;
+}
+
+// The slots' kinds and the list's filters are named by the translations of their table's terms:
+// Cat's first slot is of kind 0, the filter entry 1 the first type.
+TEST_F(SigilPanelTest, KindsAndFiltersShowTheirTermsTranslations) {
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm("Config/BaseI2LocalizeConfig/Any", 0, "全部");
+    source.SetTerm("Config/BaseI2LocalizeConfig/T1", 0, "力量");
+    localization::LocalizationManager::AddSource(std::move(source));
+    OpenSigils();
+    EXPECT_EQ(G().ReadText("Background/Intros/IntroItem1/Bg/NameTxt"), "全部");
+    const auto* filter = G().Get("Background/Dropdown").GetComponent<MyDropdown>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->options.size(), 5u);
+    EXPECT_EQ(filter->options[1].text, "力量");
+    localization::LocalizationManager::ResetForTesting();
 }
 
 // The client believes in a sigil the server does not hold: the drop is sent, refused, toasted, and
