@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
+#include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/FindChild.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -294,8 +295,7 @@ void PropertyView::Init(engine::GameObject& gameObject, StrengthenSubPanel& pane
     subPanel_ = &panel;
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("BasePropertyIntroduce");
         row && row->value1_I2Localize && row->value1_I2Localize->size() > static_cast<std::size_t>(index())) {
-        UIUtils::FastSetTipsBtn(*tipsBtn_, (*row->value1_I2Localize)[static_cast<std::size_t>(index())], kTipsDownAndTargetUp,
-                                kTipsRightAndTargetLeft, "提示");
+        UIUtils::FastSetTipsBtn(*tipsBtn_, *row, kTipsDownAndTargetUp, kTipsRightAndTargetLeft, index(), "提示");
     }
 }
 
@@ -540,11 +540,11 @@ void StrengthenSubPanel::Awake() {
     hook(*unlockSkinBtn_, &StrengthenSubPanel::OnUnlockSkinBtnClick);
     hook(*useSkinBtn_, &StrengthenSubPanel::OnUseSkinBtnClick);
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("StarIntroduce"); row && row->value1_I2Localize && !row->value1_I2Localize->empty()) {
-        UIUtils::FastSetTipsBtn(*starTipsBtn_, row->value1_I2Localize->front(), kTipsDownAndTargetUp, kTipsRightAndTargetLeft, "提示");
+        UIUtils::FastSetTipsBtn(*starTipsBtn_, *row, kTipsDownAndTargetUp, kTipsRightAndTargetLeft, 0, "提示");
     }
     UIUtils::FastSetTipsBtn(*cardTipsBtn_, "卡牌介绍", kTipsDownAndTargetUp, kTipsRightAndTargetLeft, "提示");
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("PropertyNumIntroduce"); row && row->value1_I2Localize && !row->value1_I2Localize->empty()) {
-        UIUtils::FastSetTipsBtn(*propertyTipsBtn_, row->value1_I2Localize->front(), kTipsDownAndTargetUp, kTipsRightAndTargetLeft, "提示");
+        UIUtils::FastSetTipsBtn(*propertyTipsBtn_, *row, kTipsDownAndTargetUp, kTipsRightAndTargetLeft, 0, "提示");
     }
     (void)characterSkinNum();
 

@@ -265,7 +265,7 @@ void TP::Awake() {
     OnClick(*rechargeBtn_, &TP::OnClickRechargeBtn);
     OnClick(*uptalentpageBtn_, &TP::OnClickTalentpageBtn);
     if (const auto row = config::BaseI2LocalizeConfig::Current().TryGet("TalentedGoldenDust"); row && row->value1_I2Localize && !row->value1_I2Localize->empty()) {
-        UIUtils::FastSetTipsBtn(*questionbtn_, row->value1_I2Localize->front(), kPageTipsDownAndTargetUp, kPageTipsRightAndTargetLeft, "提示");
+        UIUtils::FastSetTipsBtn(*questionbtn_, *row, kPageTipsDownAndTargetUp, kPageTipsRightAndTargetLeft, 0, "提示");
     }
     for (auto& row : Talentbookpos_) row = {{{-480, 8}, {-240, 8}, {0, 8}}};
     if (window_) {

@@ -24,6 +24,8 @@
 #include "core/events/EventName.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/room/NetworkingPeer.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HeroRecords.h"
@@ -142,7 +144,11 @@ protected:
                       {{"Role1", {{"value1_I2Localize", "Role1"}}},
                        {"RoleName1", {{"value1_I2Localize", "RoleName1"}}},
                        {"RoleIntroduction1", {{"value1_I2Localize", "RoleIntroduction1"}}},
-                       {"BloodMageBloodline", {{"value1_I2Localize", "BloodMageBloodline"}}}},
+                       {"BloodMageBloodline", {{"value1_I2Localize", "BloodMageBloodline"}}},
+                       {"StarIntroduce", {{"value1_I2Localize", "StarIntroduce"}}},
+                       {"PropertyNumIntroduce", {{"value1_I2Localize", "PropertyNumIntroduce"}}},
+                       {"BasePropertyIntroduce", {{"value1_I2Localize", "Strength;Shield;Attack;Speed;Dodge"}}},
+                       {"TalentedGoldenDust", {{"value1_I2Localize", "TalentedGoldenDust"}}}},
                       true);
         MoreRows();
         tables->Load();
@@ -599,6 +605,35 @@ TEST_F(HeroWindowTest, TheHerosTextsAreTheTermsOfItsBaseTextLists) {
     EXPECT_EQ(Read("CharacterNameTitle"), kBaseText + "RoleName1");
     EXPECT_EQ(Read("RoleIntroduction"), kBaseText + "RoleIntroduction1");
     EXPECT_EQ(Read("RightObj/BloodlineText"), kBaseText + "BloodMageBloodline");
+}
+
+// Holding a question button shows the translation of its base text entry's term in the tips bubble.
+TEST_F(HeroWindowTest, HeldQuestionButtonsShowTheirTermsTranslations) {
+    struct Case {
+        int tab;
+        std::string button, entry;
+    };
+    const std::vector<Case> cases = {
+        {0, "Background/CharacterObj/StarTipsBtn", "StarIntroduce"},
+        {0, "Background/CharacterObj/RightObj/PropertyTipsBtn", "PropertyNumIntroduce"},
+        {0, "Background/CharacterObj/RightObj/AttObj3/TipsBtn", "Attack"},
+        {1, "Background/TalentObj/RightObj/QuestionBtn", "TalentedGoldenDust"},
+    };
+    localization::LocalizationManager::ResetForTesting();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    for (const Case& c : cases) source.SetTerm(kBaseText + c.entry, 0, "说明" + c.entry);
+    localization::LocalizationManager::AddSource(std::move(source));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Open("BloodMage", false, c.tab);
+        auto* held = Driver().Get(c.button).GetComponent<engine::Button>();
+        ASSERT_NE(held, nullptr);
+        held->onPointerDown.Emit();
+        EXPECT_EQ(UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath).ReadText("Bg/Text"), "说明" + c.entry);
+        held->onPointerUp.Emit();
+        Run(0.5f);
+    }
+    localization::LocalizationManager::ResetForTesting();
 }
 
 // The strengthen tab's talent area: before the game server has laid the hero's pages out (at its
