@@ -146,7 +146,10 @@ void SmashEggView::ShowFactor(Egg& e, int id) {
     name.text = TrMaterial(m->Name_I2Localize);
     name.color = colour;
     FindChild<engine::Text>(*e.go, "Get").color = colour;
-    UIUtils::FastSetTipsBtn(FindChild<engine::Button>(*e.go, "factorbg/factor"), m->Introduction_I2Localize, 0, 0, "提示");
+    UIUtils::FastSetTipsBtn(FindChild<engine::Button>(*e.go, "factorbg/factor"),
+                            config::MaterialConfig::GetI2LocalizeTerm(m->Introduction_I2Localize),
+                            static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp),
+                            static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft), "提示");
 }
 
 void SmashEggView::SetBroken(Egg& e, int id) {

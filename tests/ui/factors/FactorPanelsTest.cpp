@@ -54,7 +54,8 @@ protected:
             {"8003", {{"Type", "3"}, {"Difficulty", "1"}, {"Feature_I2Localize", "r3"}}}});
         Rows materials;
         for (int id : {5001, 5002, 5003, 5004, 6001, kFragments}) {
-            materials.push_back({std::to_string(id), {{"Rarity", "1"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "m" + std::to_string(id)}}});
+            materials.push_back({std::to_string(id), {{"Rarity", "1"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "m" + std::to_string(id)},
+                                                   {"Introduction_I2Localize", "i" + std::to_string(id)}}});
         }
         tables->Table("MaterialConfig", materials, true);
         tables->Table("NewTreasureConfig", {{"100001", {{"Rarity", "3"}, {"ForUIType", "4"}, {"ForUINum", "100"}}}}, true);
@@ -197,6 +198,33 @@ TEST_F(FactorPanels, ASmashIsGrantedOnceAndChargedFromTheBalanceAsItStands) {
     Serve();
     EXPECT_EQ(store->newYearMoney(), 30);
     EXPECT_EQ(ledger.Balance("me", 1), 30);
+}
+
+// Holding a broken egg's factor shows the translation of its material's introduction term.
+TEST_F(FactorPanels, HoldingABrokenEggsFactorShowsItsIntroduction) {
+    localization::LanguageSource terms("Languages", {"Chinese"});
+    for (int id : {5001, 5002, 5003, 5004}) terms.SetTerm("Config/MaterialConfig/i" + std::to_string(id), 0, "介绍" + std::to_string(id));
+    localization::LocalizationManager::AddSource(std::move(terms));
+    UIDriver d = OpenBackpack();
+    d.Click("Background/btn4");
+    Serve();
+    d.Click("Background/ChildView4/egg2/btnbg/BuyBtn");
+    Confirm();
+    Serve();
+    Run(3.0f);
+    Serve();
+    int granted = 0;
+    for (int id : {5001, 5002, 5003, 5004}) {
+        if (store->data().materialDic.count(id) != 0) granted = id;
+    }
+    ASSERT_NE(granted, 0);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    auto* factor = d.Get("Background/ChildView4/egg2/factorbg/factor").GetComponent<engine::Button>();
+    ASSERT_NE(factor, nullptr);
+    factor->onPointerDown.Emit();
+    EXPECT_EQ(UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath).ReadText("Bg/Text"), "介绍" + std::to_string(granted));
+    factor->onPointerUp.Emit();
 }
 
 TEST_F(FactorPanels, AClosedEggViewLeavesNoTimerRunningAndSendsNothingMore) {
