@@ -410,7 +410,10 @@ void ChooseGameTypeNotification::SetGetMaterial(const std::string& key) {
         if (engine::GameObject* icon = slot.Find("ItemIcon"); icon && icon->GetComponent<engine::Image>())
             social::SetSprite(*icon->GetComponent<engine::Image>(), material->UISpritePathBig);
         if (auto* b = slot.GetComponent<engine::Button>())
-            UIUtils::FastSetTipsBtn(*b, material->Introduction_I2Localize, 0, 0, material->Name_I2Localize);
+            UIUtils::FastSetTipsBtn(*b, config::MaterialConfig::GetI2LocalizeTerm(material->Introduction_I2Localize),
+                                    static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp),
+                                    static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft),
+                                    config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
     }
 }
 

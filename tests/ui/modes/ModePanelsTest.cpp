@@ -39,9 +39,12 @@ protected:
         }
         tables->Table("UnlockItemConfig", unlocks);
         Rows rewards;
-        for (const char* key : {"Prologue", "LongMap", "LongMapDifficulty", "Tower", "Rank", "DreamDrama", "DeepDark", "LongMapChapterIII"})
+        rewards.push_back({"Prologue", {{"GetMaterial", "9101;9102"}}});
+        for (const char* key : {"LongMap", "LongMapDifficulty", "Tower", "Rank", "DreamDrama", "DeepDark", "LongMapChapterIII"})
             rewards.push_back({key, {{"GetMaterial", "1;4"}}});
         tables->Table("GameTypeRewardIntroduceConfig", rewards);
+        tables->Table("MaterialConfig", {{"9101", {{"Name_I2Localize", "n9101"}, {"Introduction_I2Localize", "i9101"}}},
+                                         {"9102", {{"Name_I2Localize", "n9102"}, {"Introduction_I2Localize", "i9102"}}}}, true);
         tables->Table("AffixationConfig", {{"SkyBattle", {{"FreeEnterNum", "3"}, {"PayType", "1;4"}, {"PayNum", "5;7"}}},
                                            {"DreamDrama", {{"FreeEnterNum", "2"}, {"PayType", "1"}, {"PayNum", "5"}}},
                                            {"Side", {{"FreeType", "1;4"}, {"FreeNum", "1;9"}}}});
@@ -390,6 +393,31 @@ TEST_F(ModePanels, BeginCreatesTheRoomOfTheModeOnceItsGatesHold) {
     d.Click("Background/BeginParent/BeginBtn");
     ASSERT_EQ(rooms.size(), 2U);
     EXPECT_EQ(rooms.back(), std::make_tuple(2, 1, std::string("1")));
+}
+
+// Holding a reward slot shows its material's introduction under its name, both translated terms
+// (the prologue's rewards are 9101 and 9102).
+TEST_F(ModePanels, HoldingARewardSlotShowsItsMaterialsTerms) {
+    const std::vector<std::pair<std::string, std::string>> slots = {{"Background/ItemGrid/Item1", "9101"},
+                                                                    {"Background/ItemGrid/Item2", "9102"}};
+    localization::LanguageSource terms("Languages", {"Chinese"});
+    for (const auto& [slot, id] : slots) {
+        terms.SetTerm("Config/MaterialConfig/i" + id, 0, "介绍" + id);
+        terms.SetTerm("Config/MaterialConfig/n" + id, 0, "名字" + id);
+    }
+    localization::LocalizationManager::AddSource(std::move(terms));
+    UIDriver d = ShowFreshChoice();
+    for (const auto& [slot, id] : slots) {
+        SCOPED_TRACE(slot);
+        auto* held = d.Get(slot).GetComponent<engine::Button>();
+        ASSERT_NE(held, nullptr);
+        held->onPointerDown.Emit();
+        UIDriver tips = UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath);
+        EXPECT_EQ(tips.ReadText("Bg/Text"), "介绍" + id);
+        EXPECT_EQ(tips.ReadText("Bg/Title"), "名字" + id);
+        held->onPointerUp.Emit();
+        Settle();
+    }
 }
 
 // The floating islands open on the sky battle; its right arrow pages on to the phantom theatre,
